@@ -1,0 +1,55 @@
+// The four internal files, through which the phases and later runs hand on their results. They
+// live in the "kfile" folder beside the script or, under TIDY, are temporary files that last as
+// long as their unit stays open.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace zq {
+
+struct RunContext;
+
+enum class InternalUnit {
+  ICF,  // The code file.
+  ILF,  // The labels file.
+  IDF,  // The internal data file.
+  ITF,  // The internal tables file.
+};
+
+enum class InternalMode { Read, Create, Update };
+
+struct InternalFile {
+  std::unique_ptr<platform::File> handle;  // Null while closed.
+  std::string name;
+  bool temporary = false;
+};
+
+struct InternalFiles {
+  std::array<InternalFile, 4> units;
+
+  InternalFile& operator[](InternalUnit unit) { return units[static_cast<std::size_t>(unit)]; }
+};
+
+// Opens the unit's file. Unless it is to be created, a unit that is open stays open as it is, at
+// whatever position. Returns -1 after a report.
+[[nodiscard]] int ZQOpenInternalFile(RunContext& run, InternalUnit unit, InternalMode mode);
+
+// Whether this run's file of that unit could be opened, without a report.
+bool InternalFileExists(RunContext& run, InternalUnit unit);
+
+// Returns -1, after a report, when the system finds only now that a write failed.
+int ZQCloseInternalFile(RunContext& run, InternalUnit unit);
+
+// The path of another script's internal file, as IDF= and ITF= name it: beside that script when it
+// is there, else in its "kfile" folder.
+std::string FindInternalFile(const RunContext& run, std::string_view scriptName, InternalUnit unit);
+
+// Creates the "kfile" folder in the folder; a failure shows when a file is created there.
+void MakeKfileFolder(std::string_view folder);
+
+}  // namespace zq

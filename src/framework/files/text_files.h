@@ -1,0 +1,75 @@
+// Text files in the three encodings. Every failure is reported here, with the chance to retry, so
+// callers only pass -1 up. Nothing here sets the stop flag: that is the caller's decision.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace zq {
+
+struct RunContext;
+
+enum class Encoding { Ansi = 1, Utf16 = 2, Utf8 = 3 };
+
+// A text file open for writing. Writes are buffered, so only ZQCloseFile can tell that all went
+// well; destroying an open file abandons what is still buffered.
+struct TextFile {
+  std::unique_ptr<platform::File> handle;
+  std::string name;
+  Encoding encoding = Encoding::Utf8;
+  std::string pending;  // Encoded bytes not yet written.
+  bool failed = false;  // A write was given up: later ones fail without another report.
+
+  bool IsOpen() const { return handle != nullptr; }
+};
+
+// Returns -1, after a report, when the path leads to the script or to one of the run's raw data
+// files or list files. Whoever creates, changes or deletes an output by other means than the
+// functions below asks this first.
+[[nodiscard]] int CheckOutputIsNotInput(RunContext& run, std::string_view path);
+
+// Null when the user gives up.
+std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_view path);
+
+// Both begin a new or empty file with the byte-order mark of its encoding, and both refuse to
+// touch an input of the run.
+[[nodiscard]] int ZQCreateFile(RunContext& run, std::string_view path, Encoding encoding,
+                               TextFile& file);
+[[nodiscard]] int ZQOpenFileForAppend(RunContext& run, std::string_view path, Encoding encoding,
+                                      TextFile& file);
+
+// Converts the text to the file's encoding and writes it. `source` is Ansi or Utf8.
+[[nodiscard]] int ZQWriteText(RunContext& run, TextFile& file, Encoding source,
+                              std::string_view text);
+[[nodiscard]] int ZQWriteText(RunContext& run, TextFile& file, std::u16string_view text);
+
+// Hands what is buffered to the system.
+[[nodiscard]] int ZQFlushFile(RunContext& run, TextFile& file);
+
+// Returns -1 when this or any earlier write failed. Closing a closed file succeeds.
+[[nodiscard]] int ZQCloseFile(RunContext& run, TextFile& file);
+
+[[nodiscard]] int ZQWriteWholeFile(RunContext& run, std::string_view path, Encoding encoding,
+                                   Encoding source, std::string_view text);
+
+// Deletes the file if it exists and is not an input of the run. Reports nothing.
+void ZQDeleteFile(RunContext& run, std::string_view path);
+
+// Reads a whole text file as `wanted` (Ansi or Utf8), whatever it is stored in, without its
+// byte-order mark and final Ctrl-Z bytes. An empty file is an empty text; nothing after a report.
+std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view path, Encoding wanted,
+                                           Encoding* found = nullptr);
+std::optional<std::u16string> ZQReadWholeFileW(RunContext& run, std::string_view path,
+                                               Encoding* found = nullptr);
+
+// The next line that is not empty, without any CR and cut to `width`; nothing at the end of the
+// text or at a NUL. `skipped` receives the number of empty lines passed.
+std::optional<std::string> GetBufferLine(std::string_view text, std::size_t& position,
+                                         std::size_t width, int* skipped = nullptr);
+
+}  // namespace zq

@@ -1,0 +1,58 @@
+// Reporting by message number, to the log, in a box, or both. Texts are in the run's 8-bit
+// encoding, file names in UTF-8. Each box returns the button pressed.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "framework/messages/catalogues.h"
+#include "platform/user_interface.h"
+
+namespace zq {
+
+struct RunContext;
+
+using platform::BoxType;
+using platform::Button;
+
+// General messages, logged and shown. A Yes/No question is logged as information, not as an error.
+Button ReportMessage(RunContext& run, Message message, BoxType type = BoxType::Ok);
+Button ReportMessageWithText(RunContext& run, Message message, std::string_view text,
+                             BoxType type = BoxType::Ok);
+Button ReportMessageWithWideText(RunContext& run, Message message, std::u16string_view text,
+                                 BoxType type = BoxType::Ok);
+// With a file's name.
+Button ReportMessageWithPath(RunContext& run, Message message, std::string_view path,
+                             BoxType type = BoxType::Ok);
+// With a file's name and the system's reason for the latest failure.
+Button ReportFileMessage(RunContext& run, Message message, std::string_view path,
+                         BoxType type = BoxType::Ok);
+
+// General messages, shown but not logged.
+Button MsgBox(RunContext& run, Message message, BoxType type = BoxType::Ok);
+Button MsgBoxText(RunContext& run, Message message, std::string_view text,
+                  BoxType type = BoxType::Ok);
+Button MsgBoxFileErr(RunContext& run, Message message, std::string_view path,
+                     BoxType type = BoxType::Ok);
+Button MsgBoxNumber(RunContext& run, Message message, std::int64_t number,
+                    BoxType type = BoxType::Ok);
+
+// Run messages, logged only.
+void ReportRunMessage(RunContext& run, RunMessage message);
+void ReportRunMessageWithText(RunContext& run, RunMessage message, std::string_view text);
+
+// Logs both lines as errors. With Ask::Yes it shows them too, and Cancel stops the run.
+enum class Ask { No, Yes };
+void ZQErrorBox(RunContext& run, Ask ask, std::string_view line1, std::string_view line2);
+void ZQErrorBoxW(RunContext& run, Ask ask, std::u16string_view line1, std::u16string_view line2);
+
+// Script errors, logged and shown.
+void ZQError(RunContext& run, ScriptError error, std::u16string_view text = {});
+void ZQErrorA(RunContext& run, ScriptError error, std::string_view text);
+// With the system's reason for the latest failure.
+void ZQSysError(RunContext& run, ScriptError error, std::string_view path);
+// In the form of a general message, so that it can ask a question.
+Button ReportScriptErrorWithText(RunContext& run, ScriptError error, std::string_view text,
+                                 BoxType type);
+
+}  // namespace zq

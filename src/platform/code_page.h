@@ -1,0 +1,26 @@
+// Conversions between ANSI (always Windows-1252), UTF-8 and UTF-16. Malformed input becomes
+// U+FFFD, and a character that ANSI lacks becomes '?'; nothing is cut.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zq {
+
+char16_t AnsiCharToWide(char byte);
+char WideCharToAnsi(char16_t unit);
+
+std::u16string AnsiToWide(std::string_view text);
+std::u16string Utf8ToWide(std::string_view text);
+std::string WideToAnsi(std::u16string_view text);
+std::string WideToUtf8(std::u16string_view text);
+
+// ANSI to UTF-8, and back.
+std::string LocaleStringToUTF8String(std::string_view text);
+std::string Utf8ToAnsi(std::string_view text);
+
+// Case mapping of one UTF-16 unit, the same in every locale.
+char16_t WideToUpper(char16_t unit);
+char16_t WideToLower(char16_t unit);
+
+}  // namespace zq
