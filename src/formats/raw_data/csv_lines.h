@@ -1,0 +1,56 @@
+// Survey data in CSV form, read a line at a time. The fields of a line without quotes stay where
+// they lie in the read buffer; only a line with quotes is rewritten.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/raw_data/byte_stream.h"
+#include "framework/files/text_files.h"
+
+namespace zq {
+
+struct CsvReader {
+  Encoding encoding = Encoding::Ansi;  // By the file's byte-order mark.
+  char separator = '\0';               // Detected from the first line.
+  bool unclosedQuote = false;          // The file ended inside quotes.
+
+  // The current line: field i runs from starts[i] to the byte before starts[i + 1] - 1.
+  const char* text = nullptr;
+  std::size_t fieldCount = 0;
+  std::vector<std::uint32_t> starts;
+
+  // Storage that is reused from line to line.
+  std::u16string wideLine;
+  std::string converted;
+  std::string joined;
+  std::string field;
+  std::string unquoted;
+
+  // Perhaps with blanks around it; empty beyond the line's last field.
+  std::string_view Field(std::size_t index) const {
+    if (index >= fieldCount) return {};
+    return {text + starts[index], starts[index + 1] - starts[index] - 1};
+  }
+};
+
+// Makes the reader ready for a stream that stands at the start of its file.
+void StartCsv(RunContext& run, ByteStream& stream, CsvReader& csv);
+
+[[nodiscard]] ReadResult ReadCsvLine(RunContext& run, ByteStream& stream, CsvReader& csv);
+
+// TAB when it gives the line more fields than a comma does, else a comma.
+char CSV_DetectSeparator(std::string_view line);
+
+// A field of the current line without the blanks around it that no quotes protect.
+std::string_view TrimmedCsvField(const CsvReader& csv, std::size_t index);
+
+// The same as UTF-16. Without a byte-order mark, text that is not valid UTF-8 is taken as ANSI.
+std::u16string WideCsvField(const CsvReader& csv, std::size_t index);
+
+bool IsBlankCsvLine(const CsvReader& csv);
+
+}  // namespace zq
