@@ -13,6 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "framework/files/text_files.h"
+
 namespace zq {
 
 struct RunContext;
@@ -22,9 +24,6 @@ static_assert(std::endian::native == std::endian::little, "the internal files ar
 template <std::size_t kSize>
 using StoredBytes = std::array<std::uint8_t, kSize>;
 
-inline std::span<const std::uint8_t> BytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 inline std::span<const std::uint8_t> BytesOf(std::span<const std::uint16_t> words) {
   return {reinterpret_cast<const std::uint8_t*>(words.data()), words.size_bytes()};
 }

@@ -169,6 +169,9 @@ struct RunContext {
   DataInput dataFileB;
   DataInput dataFileC;
   DataInput dataFileD;
+  // Other files that no output may replace: code frames, and data files that the script names but
+  // this run does not read.
+  std::vector<std::string> protectedFiles;
   std::array<PunchFile, kPunchFileCount> punchFile;  // P(A) to P(L).
   std::vector<std::string> idfName;                  // IDF=, as written.
   std::string itfName;                               // ITF=, as written; empty for none.

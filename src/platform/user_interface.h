@@ -72,7 +72,12 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
+  // Draws nothing unless a person is watching.
   void Show(std::string_view status);
+
+ private:
+  std::string caption_;
+  std::string subject_;
 };
 
 }  // namespace zq::platform

@@ -10,9 +10,6 @@
 
 namespace zq {
 
-inline constexpr std::string_view kUtf16Mark = "\xFF\xFE";
-inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 // At the start of a file: passes its byte-order mark and tells what it stood for, Ansi for none.
 Encoding SkipByteOrderMark(RunContext& run, ByteStream& stream);
 

@@ -1,6 +1,6 @@
 // The four internal files, through which the phases and later runs hand on their results. They
-// live in the "kfile" folder beside the script or, under TIDY, are temporary files that last as
-// long as their unit stays open.
+// live in the "kfile" folder beside the script or, under TIDY, are temporary files that last
+// until they are created anew or the run ends.
 #pragma once
 
 #include <array>
@@ -21,12 +21,17 @@ enum class InternalUnit {
   ITF,  // The internal tables file.
 };
 
+// Without its point.
+std::string_view ExtensionOf(InternalUnit unit);
+
 enum class InternalMode { Read, Create, Update };
 
 struct InternalFile {
   std::unique_ptr<platform::File> handle;  // Null while closed.
   std::string name;
   bool temporary = false;
+  // A temporary file while its unit is closed: letting go of it would destroy it.
+  std::unique_ptr<platform::File> kept;
 };
 
 struct InternalFiles {
@@ -42,7 +47,8 @@ struct InternalFiles {
 // Whether this run's file of that unit could be opened, without a report.
 bool InternalFileExists(RunContext& run, InternalUnit unit);
 
-// Returns -1, after a report, when the system finds only now that a write failed.
+// Closes any paged unit attached to the file first. Returns -1, after a report, when the system
+// finds only now that a write failed.
 int ZQCloseInternalFile(RunContext& run, InternalUnit unit);
 
 // The path of another script's internal file, as IDF= and ITF= name it: beside that script when it

@@ -51,6 +51,8 @@ class PagedFiles {
 int FLFLUSH(RunContext& run, FileUnit unit);
 // Writes the changed pages and frees the unit. A free unit gives -1 without a report.
 int FLCLOSE(RunContext& run, FileUnit unit);
+// Closes every unit that the file is attached to.
+int FLDETACH(RunContext& run, const platform::File& file);
 
 // The bytes the unit's file holds, changed pages included. Reading beyond them yields zeros, so a
 // reader checks stored positions against this.

@@ -6,6 +6,9 @@
 
 namespace zq {
 
+// The subfolder of a script's folder that holds its internal files.
+inline constexpr std::string_view kKfileFolder = "kfile";
+
 struct PathParts {
   std::string folder;     // Without a trailing separator, unless it is the root.
   std::string name;       // The last component without its extension.
@@ -16,7 +19,8 @@ PathParts SplitPath(std::string_view path);
 // The last component, with its extension.
 std::string FileNameOf(std::string_view path);
 
-// The name alone when it is absolute, else the name within the folder.
+// The name alone when it is absolute, else the name within the folder. One leading '\' does not
+// make a name absolute here.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The path without the folder, when it lies within it.
@@ -37,5 +41,8 @@ bool StripFixedLen(std::string& name);
 // unless that is empty. The second form puts the "kfile" folder before the last component.
 std::string MakeFullPath(std::string_view base, std::string_view name, std::string_view extension);
 std::string MakeKfilePath(std::string_view base, std::string_view name, std::string_view extension);
+
+// The path of a script as a host names it: ".stp" unless it has an extension of its own.
+std::string MakeScriptPath(std::string_view base, std::string_view name);
 
 }  // namespace zq

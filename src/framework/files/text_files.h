@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,14 +17,26 @@ struct RunContext;
 
 enum class Encoding { Ansi = 1, Utf16 = 2, Utf8 = 3 };
 
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+// A text as the bytes that files read and write.
+inline std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+inline std::span<std::uint8_t> WritableBytes(std::string& text) {
+  return {reinterpret_cast<std::uint8_t*>(text.data()), text.size()};
+}
+
 // A text file open for writing. Writes are buffered, so only ZQCloseFile can tell that all went
 // well; destroying an open file abandons what is still buffered.
 struct TextFile {
   std::unique_ptr<platform::File> handle;
   std::string name;
   Encoding encoding = Encoding::Utf8;
-  std::string pending;  // Encoded bytes not yet written.
-  bool failed = false;  // A write was given up: later ones fail without another report.
+  std::string pending;       // Encoded bytes not yet written.
+  std::int64_t written = 0;  // The bytes the file holds: where `pending` belongs.
+  bool failed = false;       // A write was given up: later ones fail without another report.
 
   bool IsOpen() const { return handle != nullptr; }
 };
@@ -48,8 +61,9 @@ std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_v
                               std::string_view text);
 [[nodiscard]] int ZQWriteText(RunContext& run, TextFile& file, std::u16string_view text);
 
-// Hands what is buffered to the system.
+// Hands what is buffered to the system; the second also waits until it is on the disk.
 [[nodiscard]] int ZQFlushFile(RunContext& run, TextFile& file);
+[[nodiscard]] int ZQSyncFile(RunContext& run, TextFile& file);
 
 // Returns -1 when this or any earlier write failed. Closing a closed file succeeds.
 [[nodiscard]] int ZQCloseFile(RunContext& run, TextFile& file);
@@ -66,6 +80,12 @@ std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view pat
                                            Encoding* found = nullptr);
 std::optional<std::u16string> ZQReadWholeFileW(RunContext& run, std::string_view path,
                                                Encoding* found = nullptr);
+
+// The bytes of a text file as UTF-8, decoded as ZQReadWholeFile does.
+std::string DecodeText(std::string bytes);
+
+// The text with "\n" for each CR LF.
+std::string WithPlainLineEnds(std::string_view text);
 
 // The next line that is not empty, without any CR and cut to `width`; nothing at the end of the
 // text or at a NUL. `skipped` receives the number of empty lines passed.

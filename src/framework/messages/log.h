@@ -36,6 +36,9 @@ void SetStatusLine(RunContext& run, int line, std::string_view text);
 // Shows the text in the progress dialog, when there is one.
 void ShowProgress(RunContext& run, std::string_view text);
 
+// Logs, as an error, the text that a run message is about; nothing when it is blank.
+void LogMessageSubject(RunContext& run, std::string_view text);
+
 // Logs the line of a run message as an error, after the caller's text when there is one.
 void RunMessageLog(RunContext& run, RunMessage message);
 void RunMessageLogText(RunContext& run, RunMessage message, std::string_view text);

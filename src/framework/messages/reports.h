@@ -37,6 +37,9 @@ Button MsgBoxFileErr(RunContext& run, Message message, std::string_view path,
 Button MsgBoxNumber(RunContext& run, Message message, std::int64_t number,
                     BoxType type = BoxType::Ok);
 
+// A box with a text and title of the caller's own, both UTF-8; not logged.
+Button ZQMessageBox(std::string_view text, std::string_view title, BoxType type = BoxType::Ok);
+
 // Run messages, logged only.
 void ReportRunMessage(RunContext& run, RunMessage message);
 void ReportRunMessageWithText(RunContext& run, RunMessage message, std::string_view text);
@@ -51,6 +54,10 @@ void ZQError(RunContext& run, ScriptError error, std::u16string_view text = {});
 void ZQErrorA(RunContext& run, ScriptError error, std::string_view text);
 // With the system's reason for the latest failure.
 void ZQSysError(RunContext& run, ScriptError error, std::string_view path);
+// The same as a Retry/Cancel question under a title of the caller's; true for Retry.
+enum class Logged { No, Yes };
+bool AskRetryAfterFileError(RunContext& run, ScriptError error, std::string_view title,
+                            std::string_view path, Logged logged = Logged::Yes);
 // In the form of a general message, so that it can ask a question.
 Button ReportScriptErrorWithText(RunContext& run, ScriptError error, std::string_view text,
                                  BoxType type);

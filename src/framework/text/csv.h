@@ -20,7 +20,8 @@ enum class FieldEnd {
 };
 
 // Reads the field at `position` into `field`, reusing its storage, and moves behind its end.
-FieldEnd CsvNextField(std::string_view text, std::size_t& position, std::string& field);
+FieldEnd CsvNextField(std::string_view text, std::size_t& position, std::string& field,
+                      char separator = ',');
 FieldEnd CsvNextFieldW(std::u16string_view text, char16_t separator, std::size_t& position,
                        std::u16string& field);
 
@@ -31,5 +32,8 @@ using CsvTable = std::vector<std::vector<std::string>>;
 
 // Every row of the text. Nothing, after a report, when one has another width than the first.
 std::optional<CsvTable> CsvRows(RunContext& run, std::string_view text);
+
+// The rows of a CSV file, as UTF-8: at least one. Nothing after a report.
+std::optional<CsvTable> ReadCsvFile(RunContext& run, std::string_view path);
 
 }  // namespace zq

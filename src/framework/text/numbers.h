@@ -9,7 +9,7 @@
 
 namespace zq {
 
-// Rounded half away from zero to that many decimals.
+// Rounded half away from zero to that many decimals. What rounds to zero has no sign.
 std::string DoubleToFixed(double x, int decimals);
 
 // The shortest plain form, of about 15 significant digits at most: "2.0", "0.333333333333333".

@@ -25,6 +25,9 @@ bool EqualsNoCase(std::string_view first, std::string_view second);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
+// Removes the suffix, in any case, from a text that holds more than it; true when it did.
+bool StripSuffix(std::string& text, std::string_view suffix);
+
 // The text without its trailing blanks; Trim drops the leading ones too.
 std::string_view RTrim(std::string_view text);
 std::u16string_view RTrimW(std::u16string_view text);

@@ -1,0 +1,106 @@
+#include "framework/files/internal_files.h"
+
+#include "framework/files/paths.h"
+#include "framework/messages/reports.h"
+#include "framework/run_context.h"
+
+namespace zq {
+namespace {
+
+using platform::Files;
+using platform::OpenMode;
+
+bool IsCompilerOutput(InternalUnit unit) {
+  return unit == InternalUnit::ICF || unit == InternalUnit::ILF;
+}
+
+std::string KfilePath(const RunContext& run, InternalUnit unit) {
+  return MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
+}
+
+// A file that is only read may also lie beside the script; the tables file never does.
+std::string ExistingPath(const RunContext& run, InternalUnit unit, OpenMode mode) {
+  const std::string path = KfilePath(run, unit);
+  if (mode != OpenMode::Read || unit == InternalUnit::ITF || Files().Exists(path)) return path;
+  const std::string beside =
+      MakeFullPath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
+  return Files().Exists(beside) ? beside : path;
+}
+
+int CheckOpened(RunContext& run, const InternalFile& file, Message failure) {
+  if (file.handle) return 0;
+  ReportFileMessage(run, failure, file.name);
+  return -1;
+}
+
+int Create(RunContext& run, InternalUnit unit) {
+  if (ZQCloseInternalFile(run, unit) != 0) return -1;
+  InternalFile& file = run.zqvars.internalFiles[unit];
+  file = {.name = KfilePath(run, unit), .temporary = run.zqvars.tidy};
+  if (file.temporary) {
+    file.handle = Files().CreateTemporary("ZQinternal", file.name);
+  } else {
+    if (CheckOutputIsNotInput(run, file.name) != 0) return -1;
+    file.handle = Files().Open(file.name, OpenMode::Create);
+  }
+  return CheckOpened(run, file, Message::UnableToWrite);
+}
+
+int Reopen(RunContext& run, InternalFile& file) {
+  if (file.kept->Seek(0) == 0) file.handle = std::move(file.kept);
+  return CheckOpened(run, file, Message::UnableToOpen);
+}
+
+}  // namespace
+
+std::string_view ExtensionOf(InternalUnit unit) {
+  constexpr std::string_view kExtensions[] = {"icf", "ilf", "idf", "itf"};
+  return kExtensions[static_cast<std::size_t>(unit)];
+}
+
+int ZQOpenInternalFile(RunContext& run, InternalUnit unit, InternalMode mode) {
+  if (mode == InternalMode::Create) return Create(run, unit);
+  InternalFile& file = run.zqvars.internalFiles[unit];
+  if (file.handle) return 0;
+  if (file.kept) return Reopen(run, file);
+
+  const OpenMode openMode =
+      mode == InternalMode::Update && !IsCompilerOutput(unit) ? OpenMode::Update : OpenMode::Read;
+  file = {.name = ExistingPath(run, unit, openMode)};
+  file.handle = Files().Open(file.name, openMode);
+  return CheckOpened(run, file,
+                     unit == InternalUnit::ITF ? Message::UnableToOpen : Message::UnableToWrite);
+}
+
+bool InternalFileExists(RunContext& run, InternalUnit unit) {
+  const InternalFile& file = run.zqvars.internalFiles[unit];
+  return file.handle || file.kept || Files().Exists(ExistingPath(run, unit, OpenMode::Read));
+}
+
+int ZQCloseInternalFile(RunContext& run, InternalUnit unit) {
+  InternalFile& file = run.zqvars.internalFiles[unit];
+  if (!file.handle) return 0;
+
+  const int detached = FLDETACH(run, *file.handle);
+  std::unique_ptr<platform::File> handle = std::move(file.handle);
+  if (file.temporary) {
+    file.kept = std::move(handle);
+  } else if (handle->Close() != 0) {
+    ReportFileMessage(run, Message::UnableToClose, file.name);
+    return Abort(run);
+  }
+  return detached;
+}
+
+std::string FindInternalFile(const RunContext& run, std::string_view scriptName,
+                             InternalUnit unit) {
+  const std::string beside = MakeFullPath(run.zqvars.scriptFolder, scriptName, ExtensionOf(unit));
+  if (Files().Exists(beside)) return beside;
+  return MakeKfilePath(run.zqvars.scriptFolder, scriptName, ExtensionOf(unit));
+}
+
+void MakeKfileFolder(std::string_view folder) {
+  Files().MakeFolder(JoinPath(folder, kKfileFolder));
+}
+
+}  // namespace zq

@@ -1,0 +1,87 @@
+#include "framework/messages/log.h"
+
+#include "framework/run_context.h"
+#include "framework/text/run_text.h"
+#include "framework/text/strings.h"
+
+namespace zq {
+namespace {
+
+constexpr std::size_t kLongestLine = 2999;
+constexpr std::size_t kLongestMessageSubject = 271;
+constexpr std::size_t kMessageWidth = 78;
+constexpr std::size_t kWideMessageWidth = 100;
+
+std::u16string_view PrefixOf(LogLevel level) {
+  if (level == LogLevel::Error) return u">>";
+  return level == LogLevel::Milestone ? u"= " : u"  ";
+}
+
+}  // namespace
+
+void ZQLogW(RunContext& run, LogLevel level, std::u16string_view text) {
+  TextFile& log = run.zqvars.logFile;
+  if (!log.IsOpen()) return;
+
+  std::u16string line(PrefixOf(level));
+  line.append(text).append(u"\r\n");
+  // A run without its record is not to be trusted, so a lost line ends it.
+  if (ZQWriteText(run, log, line) != 0 || ZQFlushFile(run, log) != 0) {
+    Abort(run);
+  } else if (level == LogLevel::Error && run.info && ZQSyncFile(run, log) != 0) {
+    Abort(run);
+  }
+}
+
+void ZQLog(RunContext& run, LogLevel level, std::string_view text) {
+  ZQLogW(run, level, std::u16string_view(TextToWide(run, text)).substr(0, kLongestLine));
+}
+
+void ZQLogUtf8(RunContext& run, LogLevel level, std::string_view text) {
+  ZQLogW(run, level, Utf8ToWide(text));
+}
+
+void LogLong(RunContext& run, LogLevel level, std::string_view label, std::int64_t value) {
+  ZQLog(run, level, std::string(label) + ' ' + std::to_string(value));
+}
+
+void LogDouble(RunContext& run, LogLevel level, std::string_view label, double value) {
+  ZQLog(run, level, std::string(label) + Format(" %f", value));
+}
+
+void LogDateStamp(RunContext& run) {
+  const platform::CalendarTime now = platform::LocalTime();
+  ZQLog(run, LogLevel::Info, "");
+  ZQLogUtf8(run, LogLevel::Milestone,
+            "----- " + platform::ShortDateText(now) + ' ' +
+                platform::TimeText(now, platform::Seconds::Show));
+}
+
+void SetStatusLine(RunContext& run, int line, std::string_view text) {
+  if (run.info && line != 0 && !text.empty()) ZQLog(run, LogLevel::Detail, text);
+}
+
+void ShowProgress(RunContext& run, std::string_view text) {
+  if (run.zqvars.runStatusText) run.zqvars.runStatusText->Show(TextToUtf8(run, text));
+}
+
+void RunMessageLog(RunContext& run, RunMessage message) {
+  ZQLog(run, LogLevel::Error, RunMessageText(message, kMessageWidth));
+}
+
+void LogMessageSubject(RunContext& run, std::string_view text) {
+  const std::string subject = CopyTrimmed(text, kLongestMessageSubject);
+  if (!subject.empty()) ZQLog(run, LogLevel::Error, subject);
+}
+
+void RunMessageLogText(RunContext& run, RunMessage message, std::string_view text) {
+  LogMessageSubject(run, text);
+  RunMessageLog(run, message);
+}
+
+void RunMessageLogW(RunContext& run, RunMessage message, std::u16string_view text) {
+  if (!text.empty()) ZQLogW(run, LogLevel::Error, text);
+  ZQLog(run, LogLevel::Error, RunMessageText(message, kWideMessageWidth));
+}
+
+}  // namespace zq

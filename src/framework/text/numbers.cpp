@@ -1,0 +1,173 @@
+#include "framework/text/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "framework/text/strings.h"
+#include "framework/undefined.h"
+
+namespace zq {
+namespace {
+
+constexpr int kSignificantDigits = 15;
+constexpr int kMostDecimals = 30;
+
+// The exact value of x to that many decimals.
+std::string PrintFixed(double x, int decimals) {
+  constexpr std::size_t kLongestWholePart = 320;
+  std::string text(kLongestWholePart + static_cast<std::size_t>(decimals), ' ');
+  const char* end =
+      std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed, decimals)
+          .ptr;
+  text.resize(static_cast<std::size_t>(end - text.data()));
+  return text;
+}
+
+// Keeps one digit behind the point.
+std::string WithoutTrailingZeros(std::string text) {
+  const std::size_t point = text.find('.');
+  if (point != text.npos) text.resize(std::max(text.find_last_not_of('0'), point + 1) + 1);
+  return text;
+}
+
+void AddOneToLastDigit(std::string& text) {
+  const std::size_t firstDigit = text.starts_with('-') ? 1 : 0;
+  for (std::size_t i = text.size(); i-- > firstDigit;) {
+    if (text[i] == '.') continue;
+    if (text[i] != '9') {
+      ++text[i];
+      return;
+    }
+    text[i] = '0';
+  }
+  text.insert(firstDigit, 1, '1');
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  if (text.size() > width) return std::string(width, '>');
+  return std::string(width - text.size(), ' ') + text;
+}
+
+template <typename Char>
+std::optional<std::int64_t> ParseInteger(std::basic_string_view<Char> text) {
+  constexpr std::int64_t kMostBeforeLastDigit = 1'000'000'000'000'000;
+  std::size_t position = 0;
+  const auto peek = [&] { return position < text.size() ? text[position] : Char{}; };
+  const auto accept = [&](char wanted) { return peek() == wanted && ++position > 0; };
+  const auto skipAll = [&](char unwanted) {
+    while (peek() == unwanted) ++position;
+  };
+
+  skipAll(' ');
+  const bool negative = !accept('+') && accept('-');
+  std::int64_t value = 0;
+  for (; IsDigit(peek()); ++position) {
+    if (value > kMostBeforeLastDigit) return std::nullopt;
+    value = value * 10 + (peek() - '0');
+  }
+  if (accept('.')) skipAll('0');
+  skipAll(' ');
+  if (peek()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// Removes leading blanks and a sign; true for a minus.
+bool TakeSign(std::string_view& text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  return negative;
+}
+
+// Of a number beyond the range of a double: whether it is too small, rather than too large.
+bool Underflows(std::string_view number) {
+  const std::size_t exponent = number.find_first_of("eE");
+  if (exponent != number.npos) return number[exponent + 1] == '-';
+  return number.find_first_not_of('0') == number.find('.');
+}
+
+}  // namespace
+
+std::string DoubleToFixed(double x, int decimals) {
+  decimals = std::max(decimals, 0);
+  const double scale = std::pow(10.0, decimals);
+  // From 2^53 on a double has no fraction to round away, and scaling could only disturb it.
+  if (std::fabs(x * scale) < 0x1p53) x = std::round(x * scale) / scale;
+  return PrintFixed(x == 0 ? 0.0 : x, decimals);
+}
+
+std::string DoubleToText(double x) {
+  constexpr std::size_t kLongestExactText = 16;
+  std::string exact = DoubleToFixed(x, kMostDecimals);
+  const std::size_t point = exact.find('.');
+  if (point == exact.npos) return exact;
+  exact.resize(std::max<std::size_t>(kMostDecimals + 1, point + 2));
+  exact = WithoutTrailingZeros(std::move(exact));
+  if (exact.size() <= kLongestExactText) return exact;
+
+  const int pointIndex = static_cast<int>(point);
+  if (std::fabs(x) >= 1) {
+    const int wholeDigits = pointIndex - (x < 0 ? 1 : 0);
+    return WithoutTrailingZeros(DoubleToFixed(x, kSignificantDigits - wholeDigits));
+  }
+  const int zeros = static_cast<int>(exact.find_first_not_of('0', point + 1) - point - 1);
+  return WithoutTrailingZeros(
+      DoubleToFixed(x, std::min(kSignificantDigits + zeros, kMostDecimals - pointIndex)));
+}
+
+std::string DoubleToTextFixed(double x, int decimals) {
+  std::string text = DoubleToText(x);
+  if (!std::isfinite(x)) return text;
+  if (text.find('.') == text.npos) text += '.';
+
+  const std::size_t length = text.find('.') + 1 + static_cast<std::size_t>(std::max(decimals, 0));
+  const bool roundUp = text.size() > length && text[length] >= '5';
+  text.resize(length, '0');
+  if (roundUp) AddOneToLastDigit(text);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string FormatDoubleField(double x, int decimals, std::size_t width) {
+  std::string text = DoubleToFixed(x, decimals);
+  if (text.size() > width && text.find('.') < width) text.resize(width);
+  return RightAligned(text, width);
+}
+
+std::string FormatInt64Field(std::int64_t value, std::size_t width) {
+  return RightAligned(std::to_string(value), width);
+}
+
+std::optional<std::int64_t> ParseInt64(std::string_view text) { return ParseInteger(text); }
+
+std::optional<std::int64_t> ParseInt64W(std::u16string_view text) { return ParseInteger(text); }
+
+std::int32_t LeadingInteger(std::string_view text) {
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+  const bool negative = TakeSign(text);
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < text.size() && IsDigit(text[i]); ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), kHighest + 1);
+  }
+  return static_cast<std::int32_t>(negative ? -value : std::min(value, kHighest));
+}
+
+std::int32_t SafeAtol(std::string_view text) {
+  const std::int32_t value = LeadingInteger(text);
+  return value == kUndefinedInt32 ? 0 : value;
+}
+
+double LeadingReal(std::string_view text) {
+  const bool negative = TakeSign(text);
+  if (text.empty() || !(IsDigit(text.front()) || text.front() == '.')) return 0;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range && !Underflows({text.data(), end})) {
+    value = std::numeric_limits<double>::infinity();
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace zq
