@@ -37,6 +37,8 @@ std::string_view Trim(std::string_view text);
 std::string CopyTrimmed(std::string_view text, std::size_t limit);
 // Exactly `width` bytes: the text cut, or filled with blanks on the right.
 std::string CopyPadded(std::string_view text, std::size_t width);
+// Whether the byte continues a UTF-8 character.
+constexpr bool IsContinuationByte(char c) { return (c & 0xC0) == 0x80; }
 // At most `limit` bytes of a UTF-8 text, never ending inside a character.
 std::string_view CutUtf8(std::string_view text, std::size_t limit);
 

@@ -1,0 +1,103 @@
+#include "compiler/listing/diagnostics.h"
+
+#include <algorithm>
+#include <string>
+
+#include "compiler/work_area.h"
+#include "framework/messages/log.h"
+#include "framework/messages/reports.h"
+#include "framework/text/run_text.h"
+#include "framework/text/strings.h"
+
+namespace zq::compiler {
+namespace {
+
+// How much of the line the log shows beyond the current character when there is no listing.
+constexpr std::size_t kShownAhead = 20;
+
+struct Switch {
+  RunMessage diagnostic;
+  Opt option;
+};
+
+// WBP, which is obsolete, silences nothing: a call with the wrong number of arguments is given up
+// half compiled, so it must fail the compile.
+constexpr Switch kSwitches[] = {
+    {RunMessage::BackwardJump, Opt::WBJ},
+    {RunMessage::BufferZeroReferenced, Opt::WBZ},
+    {RunMessage::OrdefineUsedOnFirstDefinition, Opt::WOF},
+    {RunMessage::FormatAlreadySet, Opt::WFS},
+    {RunMessage::RedefinedTable, Opt::WRT},
+    {RunMessage::RedefinedVariable, Opt::WRV},
+};
+
+bool IsSwitchedOff(const COMRTI& rt, RunMessage diagnostic) {
+  return std::ranges::any_of(kSwitches, [&](const Switch& candidate) {
+    return candidate.diagnostic == diagnostic && !rt.run.opt.IsOn(candidate.option);
+  });
+}
+
+void LogCurrentLine(COMRTI& rt) {
+  const Reader& reader = rt.reader;
+  ZQLog(rt.run, LogLevel::Detail, "");
+  if (reader.line.number == rt.stage.diagnostics.lastErrorLine) return;
+  ZQLog(rt.run, LogLevel::Info, Trim(CutUtf8(reader.line.text, reader.column + 1 + kShownAhead)));
+}
+
+void ListPlace(COMRTI& rt, Severity severity) {
+  const SourceLine& line = rt.reader.line;
+  const std::string what = severity >= Severity::Error ? ">>  Error" : ">>  Warning";
+  if (line.source.empty()) {
+    rtlist(rt, what + " in substituted text");
+  } else {
+    rtlist(rt, what + " at line " + std::to_string(line.sourceLine) + " in " +
+                   Utf8ToText(rt.run, line.source));
+  }
+  rtlist(rt, ">>  Last few chars parsed were {" + RecentCharacters(rt) + "}");
+}
+
+void Announce(COMRTI& rt, RunMessage diagnostic, Severity severity) {
+  rtlist(rt, ">>" + RunMessageText(diagnostic));
+  if (severity >= Severity::Error) ReportRunMessage(rt.run, diagnostic);
+  if (severity == Severity::ProgramError) RunMessageLog(rt.run, RunMessage::ProcedureAborted);
+  if (severity >= Severity::Abort) Abort(rt.run);
+}
+
+}  // namespace
+
+void rterror(COMRTI& rt, RunMessage diagnostic) {
+  if (Stopped(rt) || IsSwitchedOff(rt, diagnostic)) return;
+  const Severity severity = SeverityOf(diagnostic);
+  if (rt.run.noListing) LogCurrentLine(rt);
+  ListPlace(rt, severity);
+  Announce(rt, diagnostic, severity);
+
+  DiagnosticCounts& counts = rt.stage.diagnostics;
+  counts.level = std::max(counts.level, severity);
+  counts.lastErrorLine = rt.reader.line.number;
+  if (severity == Severity::Warning) {
+    rt.run.zqvars.hostStatus->compileWarnings = ++counts.warningCount;
+  } else if (severity == Severity::Error) {
+    rt.run.zqvars.hostStatus->compileErrors = ++counts.errorCount;
+    if (counts.errorCount > rt.run.opt.Number(Opt::EMU)) {
+      Announce(rt, RunMessage::TooManyErrorsFound, Severity::ProgramError);
+    }
+  }
+}
+
+int AbortOnDamage(COMRTI& rt, std::string_view what) {
+  if (!Stopped(rt)) RunMessageLogText(rt.run, RunMessage::DiskFileError, Utf8ToText(rt.run, what));
+  return Abort(rt.run);
+}
+
+int Fail(COMRTI& rt, RunMessage diagnostic) {
+  if (rt.pendingError == RunMessage::None) rt.pendingError = diagnostic;
+  return -1;
+}
+
+std::nullopt_t Refuse(COMRTI& rt, RunMessage diagnostic) {
+  Fail(rt, diagnostic);
+  return std::nullopt;
+}
+
+}  // namespace zq::compiler

@@ -1,0 +1,204 @@
+#include "compiler/reader/statement_reader.h"
+
+#include <cinttypes>
+#include <optional>
+#include <utility>
+
+#include "compiler/work_area.h"
+#include "framework/text/strings.h"
+#include "preproc/preprocessor.h"
+
+namespace zq::compiler {
+namespace {
+
+constexpr std::size_t kLongestLine = 3000;
+constexpr std::size_t kRecentCharacters = 50;
+
+// A tab counts as a blank, unless a backquote protects it.
+void TabsToBlanks(std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kBackquote) {
+      ++i;
+    } else if (text[i] == '\t') {
+      text[i] = ' ';
+    }
+  }
+}
+
+// Adds the next line that is not blank to those ahead; false when there is none.
+bool ReadAhead(COMRTI& rt) {
+  Reader& reader = rt.reader;
+  preproc::SourcePosition position;
+  std::string text;
+  while (!reader.endOfInput && preproc::PPNextLine(rt.run, position, text)) {
+    ++reader.lineCount;
+    TabsToBlanks(text);
+    const std::string_view whole = RTrim(text);
+    if (whole.empty()) continue;
+    reader.ahead.push_back({.text = std::string(whole.substr(0, kLongestLine)) + ' ',
+                            .source = preproc::PPSourceName(rt.run, position),
+                            .sourceLine = position.line,
+                            .number = reader.lineCount,
+                            .tooLong = whole.size() > kLongestLine});
+    return true;
+  }
+  reader.endOfInput = true;
+  return false;
+}
+
+// Where the line's comment starts, else its length.
+std::size_t CodeEnd(const COMRTI& rt, std::string_view text) {
+  const auto commentMark = static_cast<char>(rt.run.opt.Number(Opt::CPC));
+  if (commentMark == ' ') return text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == commentMark) return i;
+    if (text[i] == kBackquote) ++i;
+  }
+  return text.size();
+}
+
+void ListLine(COMRTI& rt, const SourceLine& line) {
+  if (rt.run.noListing || !rt.run.opt.IsOn(Opt::LST)) return;
+  rtlist(rt, rt.run.xref ? Format("   %8" PRId64 "   ", line.number) + line.text : line.text);
+}
+
+bool EnterNextLine(COMRTI& rt) {
+  Reader& reader = rt.reader;
+  if (reader.ahead.empty() && !ReadAhead(rt)) return false;
+  reader.line = std::move(reader.ahead.front());
+  reader.ahead.pop_front();
+  reader.column = reader.line.text.find_first_not_of(' ');
+  reader.end = CodeEnd(rt, reader.line.text);
+  ListLine(rt, reader.line);
+  if (reader.line.tooLong) rterror(rt, RunMessage::TooMuchText);
+  return true;
+}
+
+// False when the script has no more characters.
+bool Advance(COMRTI& rt) {
+  Reader& reader = rt.reader;
+  ++reader.column;
+  while (reader.column >= reader.end) {
+    if (!EnterNextLine(rt)) return false;
+  }
+  return true;
+}
+
+// Walks over the non-blank characters after the current one without consuming them.
+class Lookahead {
+ public:
+  explicit Lookahead(COMRTI& rt)
+      : rt_(rt), rest_(std::string_view(rt.reader.line.text).substr(0, rt.reader.end)) {
+    rest_.remove_prefix(std::min(rest_.size(), rt.reader.column + 1));
+  }
+
+  // As written; nothing beyond the script.
+  std::optional<char> Next() {
+    for (;;) {
+      const std::size_t at = rest_.find_first_not_of(' ');
+      if (at != std::string_view::npos) {
+        const char next = rest_[at];
+        rest_.remove_prefix(at + 1);
+        return next;
+      }
+      if (linesPassed_ == rt_.reader.ahead.size() && !ReadAhead(rt_)) return std::nullopt;
+      const std::string_view text = rt_.reader.ahead[linesPassed_++].text;
+      rest_ = text.substr(0, CodeEnd(rt_, text));
+    }
+  }
+
+ private:
+  COMRTI& rt_;
+  std::string_view rest_;
+  std::size_t linesPassed_ = 0;
+};
+
+}  // namespace
+
+void rtgetc(COMRTI& rt, ReadMode mode) {
+  Reader& reader = rt.reader;
+  do {
+    if (!Stopped(rt) && !Advance(rt)) rterror(rt, RunMessage::FinishNotFound);
+    if (Stopped(rt)) {
+      reader.rawChar = reader.currentChar = kEndOfInput;
+      return;
+    }
+    reader.rawChar = reader.line.text[reader.column];
+  } while (mode == ReadMode::NextNonBlank && reader.rawChar == ' ');
+  reader.currentChar = ToUpper(reader.rawChar);
+
+  if (reader.recentChars.size() == 2 * kRecentCharacters) {
+    reader.recentChars.erase(0, kRecentCharacters);
+  }
+  reader.recentChars += reader.rawChar;
+}
+
+void SkipBlank(COMRTI& rt) {
+  if (Raw(rt) == ' ') rtgetc(rt);
+}
+
+char Current(const COMRTI& rt) { return rt.reader.currentChar; }
+
+char Raw(const COMRTI& rt) { return rt.reader.rawChar; }
+
+char Peek(COMRTI& rt, int n) {
+  Lookahead ahead(rt);
+  while (--n > 0) ahead.Next();
+  return ToUpper(ahead.Next().value_or('\0'));
+}
+
+bool AtLastCharacter(COMRTI& rt) { return !Lookahead(rt).Next(); }
+
+std::string PeekUpTo(COMRTI& rt, char stop, std::size_t limit) {
+  std::string text;
+  Lookahead ahead(rt);
+  for (std::optional<char> c = Raw(rt); c && c != stop && text.size() < limit; c = ahead.Next()) {
+    text += *c;
+  }
+  return text;
+}
+
+bool LookingAt(COMRTI& rt, std::string_view word) {
+  if (Current(rt) != word.front()) return false;
+  Lookahead ahead(rt);
+  for (const char letter : word.substr(1)) {
+    if (ToUpper(ahead.Next().value_or('\0')) != letter) return false;
+  }
+  return true;
+}
+
+bool rtkeywd(COMRTI& rt, std::string_view word) {
+  if (!LookingAt(rt, word)) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) rtgetc(rt);
+  return !Stopped(rt);
+}
+
+bool rtaccept(COMRTI& rt, char wanted) {
+  if (Current(rt) != wanted) return false;
+  rtgetc(rt);
+  return true;
+}
+
+int rtexpect(COMRTI& rt, char wanted, RunMessage otherwise) {
+  return rtaccept(rt, wanted) ? 0 : Fail(rt, otherwise);
+}
+
+int EndStatement(COMRTI& rt) {
+  return rtexpect(rt, ',', RunMessage::StatementNotTerminatedProperly);
+}
+
+std::string RecentCharacters(const COMRTI& rt) {
+  std::string_view recent = rt.reader.recentChars;
+  recent.remove_prefix(recent.size() - std::min(recent.size(), kRecentCharacters));
+  if (rt.run.zqvars.utf8Text) {
+    while (!recent.empty() && IsContinuationByte(recent.front())) recent.remove_prefix(1);
+  }
+  return std::string(recent);
+}
+
+void ListRemainingLines(COMRTI& rt) {
+  for (const SourceLine& line : rt.reader.ahead) ListLine(rt, line);
+  rt.reader.ahead.clear();
+}
+
+}  // namespace zq::compiler
