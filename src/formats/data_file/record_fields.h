@@ -26,16 +26,16 @@ constexpr void SetBit(std::uint16_t* words, unsigned bit) {
   words[bit / kWordBits] |= BitMask(bit);
 }
 
-// An I, J or W variable: std::int32_t, std::int64_t or double.
+// An I, J or W variable: std::int32_t, std::int64_t or double. The place need not be aligned.
 template <typename T>
-T GetNumber(const std::uint16_t* words) {
+T GetNumber(const void* place) {
   T value;
-  std::memcpy(&value, words, sizeof value);
+  std::memcpy(&value, place, sizeof value);
   return value;
 }
 template <typename T>
-void SetNumber(std::uint16_t* words, T value) {
-  std::memcpy(words, &value, sizeof value);
+void SetNumber(void* place, T value) {
+  std::memcpy(place, &value, sizeof value);
 }
 
 }  // namespace zq

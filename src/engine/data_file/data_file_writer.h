@@ -1,0 +1,27 @@
+// Writes a DATA stage's records to the internal data file, which stays marked as incomplete until
+// the stage has ended well. A failure of the file is reported and aborts the run.
+#pragma once
+
+#include "engine/work_area.h"
+
+namespace zq::engine {
+
+// Creates the file, or under ADDWRT opens it to be extended.
+[[nodiscard]] int OpenDataFileToWrite(COMTXI& tx);
+
+// Makes the temporary file of a stage that uses WRITE BACK.
+[[nodiscard]] int PrepareWriteBack(COMTXI& tx);
+
+// Marks a level; at a level that no WRITE BACK reaches past, first writes the records held.
+void TX_WriteBack(COMTXI& tx, int level);
+
+// Logs how many records the stage finished, rejected and accepted.
+void LogRecordTotals(COMTXI& tx);
+
+// At the end of any stage: completes the file that it wrote, and closes the one it used.
+void CompleteDataFile(COMTXI& tx);
+
+// The handlers of WRITE, WRITE MARK and WRITE BACK; null for any other instruction.
+Handler WriteHandler(Opcode opcode);
+
+}  // namespace zq::engine

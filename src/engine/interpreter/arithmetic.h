@@ -1,0 +1,11 @@
+// The evaluator of arithmetic expressions. Operators have no precedence: 1+2*3 is 9.
+#pragma once
+
+#include "engine/interpreter/instruction.h"
+
+namespace zq::engine {
+
+// Null for an instruction of any other family.
+Handler ArithmeticHandler(Opcode opcode);
+
+}  // namespace zq::engine

@@ -1,0 +1,33 @@
+// The ways in which a handler leaves the straight path: jumps, faults and error counts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/work_area.h"
+
+namespace zq::engine {
+
+// For `return JumpTo(tx, position);`. A position at which no instruction begins is a fault.
+inline Flow JumpTo(COMTXI& tx, std::int64_t position) {
+  tx.control.jumpTarget = position;
+  return Flow::Jump;
+}
+
+// Both count in the stage and in the host's status record.
+void CountFault(COMTXI& tx);
+void CountDataError(COMTXI& tx);
+
+// From Severity::Error on, the run stops once the stage's current step has ended.
+void RaiseErrorLevel(COMTXI& tx, Severity level);
+
+// Logs a state that sound code cannot reach. Returns Flow::Fault.
+Flow ProgramError(COMTXI& tx, std::string_view tag);
+
+// Reports an instruction for punches met in a record that holds text. Returns Flow::Fault.
+Flow NotColumnBinary(COMTXI& tx);
+
+// Reports the faulty instruction at that position and fails the stage.
+void ReportFaultyCode(COMTXI& tx, std::int64_t position, int opcode);
+
+}  // namespace zq::engine

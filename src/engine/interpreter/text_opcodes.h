@@ -1,0 +1,11 @@
+// The instructions that work through the two text registers.
+#pragma once
+
+#include "engine/interpreter/instruction.h"
+
+namespace zq::engine {
+
+// Null for an instruction of any other family.
+Handler TextHandler(Opcode opcode);
+
+}  // namespace zq::engine

@@ -1,0 +1,119 @@
+// The records that hold the stage's variables, as 16-bit words: one record in a DATA or MANIP
+// stage, a batch of them in a TABLES stage. A record begins with its temporaries.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "formats/code/variable_directory.h"
+#include "formats/data_file/record_fields.h"
+
+namespace zq::engine {
+
+static_assert(std::endian::native == std::endian::little,
+              "records and tables are held in memory as their files hold them");
+
+// Where a record of a batch stands in the code.
+struct RecordProgress {
+  static constexpr std::uint32_t kFinished = UINT32_MAX;
+
+  std::uint32_t waitsFor = 0;  // The position in another block at which it goes on; 0 for none.
+  std::uint32_t returnTo = 0;  // Where GO BACK leads; 0 for nowhere.
+};
+
+struct Records {
+  std::vector<std::uint16_t> data;
+  std::vector<std::uint16_t> empty;      // A record as it is before anything is stored in it.
+  std::vector<RecordProgress> progress;  // One for each record that `data` has room for.
+  std::uint32_t stride = 0;              // The words of one record.
+  std::uint32_t temporaryWords = 0;      // The words before those that go to the data file.
+  std::uint32_t temporariesUsed = 0;     // Those of them that any variable occupies.
+  std::uint32_t loaded = 1;              // The records of the current batch.
+
+  std::uint32_t index = 0;  // Of the current record, whose first word `words` points to.
+  std::uint16_t* words = nullptr;
+
+  void Select(std::uint32_t record) {
+    index = record;
+    words = data.data() + std::size_t{record} * stride;
+  }
+
+  bool Holds(std::int64_t recordWord, std::int64_t count) const {
+    return recordWord >= 1 && count >= 0 && recordWord - 1 + count <= stride;
+  }
+
+  // In the current record. Record words count from 1.
+  std::uint16_t* At(std::uint32_t recordWord) const { return words + (recordWord - 1); }
+
+  // The words of the current record that go to the data file.
+  std::span<std::uint16_t> Stored() const {
+    return {words + temporaryWords, stride - temporaryWords};
+  }
+};
+
+constexpr std::int64_t WordsForBits(std::int64_t bits) {
+  return (bits + kWordBits - 1) / kWordBits;
+}
+
+// `keepMask` has the bits of the word that lie outside the variable.
+inline void StoreCode(std::uint16_t& word, unsigned shift, std::uint16_t keepMask,
+                      std::uint32_t code) {
+  word = static_cast<std::uint16_t>((word & keepMask) | (code << shift & ~keepMask));
+}
+
+// Calls `visit(word, mask)` for each word that holds some of `count` bits from bit `first`.
+template <typename Visit>
+void ForEachFieldWord(std::uint32_t first, std::uint32_t count, Visit visit) {
+  const std::uint32_t end = first + count;
+  for (std::uint32_t bit = first; bit < end; bit = (bit / kWordBits + 1) * kWordBits) {
+    const std::uint32_t word = bit / kWordBits;
+    std::uint32_t mask = 0xFFFFu >> bit % kWordBits;
+    if (const std::uint32_t inWord = end - word * kWordBits; inWord < kWordBits) {
+      mask &= ~(0xFFFFu >> inWord);
+    }
+    visit(word, static_cast<std::uint16_t>(mask));
+  }
+}
+
+// Calls `visit(i)`, in order, for each set bit among them; i counts from 0 at bit `first`.
+template <typename Visit>
+void ForEachSetBit(const std::uint16_t* words, std::uint32_t first, std::uint32_t count,
+                   Visit visit) {
+  ForEachFieldWord(first, count, [&](std::uint32_t word, std::uint16_t mask) {
+    for (std::uint16_t bits = words[word] & mask; bits != 0;) {
+      const unsigned bit = std::countl_zero(bits);
+      bits ^= BitMask(bit);
+      visit(word * kWordBits + bit - first);
+    }
+  });
+}
+
+inline void ClearBits(std::uint16_t* words, std::uint32_t first, std::uint32_t count) {
+  ForEachFieldWord(first, count,
+                   [&](std::uint32_t word, std::uint16_t mask) { words[word] &= ~mask; });
+}
+
+enum class StorageKind {
+  None,  // A variable without storage in the record.
+  Int32,
+  Single,
+  RawColumn,  // One column of the raw record, as punches.
+  RawField,   // Columns of the raw record, as text.
+  Real,
+  Multi,
+  Text,
+  Int64,
+};
+
+// The variable or data location that is being shown, asked for or stored into.
+struct CurrentVariable {
+  const VarDirEntry* entry = nullptr;  // Not for a data location.
+  StorageKind kind = StorageKind::None;
+  // A variable's first record word; a data location's first and last column.
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+};
+
+}  // namespace zq::engine

@@ -1,0 +1,63 @@
+// The table data of the whole run. It is held in memory as the internal tables file holds it, from
+// the first stage on, and written to that file when the phase ends; until then the file is marked
+// as incomplete.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "formats/tables_file/tables_file.h"
+
+namespace zq::engine {
+
+struct COMTXI;
+
+struct TablesStore {
+  struct Free {
+    void operator()(std::uint8_t* block) const { std::free(block); }
+  };
+  // From calloc, so that table space takes up memory only once it is counted into.
+  std::unique_ptr<std::uint8_t[], Free> bytes;
+  std::int64_t size = 0;  // It changes only while a stage is being set up.
+
+  bool open = false;
+  ItfHeader header;
+  bool sizeLogged = false;
+
+  // For each value list in use in this stage, by offset: the entry that holds each value.
+  struct ValueIndex {
+    std::unordered_map<std::u16string, std::int32_t> entries;
+    std::int32_t indexed = 0;
+    bool ignoresCase = false;
+  };
+  std::unordered_map<std::int64_t, ValueIndex> valueIndexes;
+  std::u16string valueKey;
+  bool quietAboutMissingRows = false;  // The user has seen enough of that message.
+
+  // Offsets count bytes from the start of the table data.
+  bool Holds(std::int64_t offset, std::int64_t count) const {
+    return offset >= 0 && count >= 0 && offset + count <= size;
+  }
+  std::uint8_t* At(std::int64_t offset) const { return bytes.get() + offset; }
+};
+
+// The offset of a table position as instructions and the table directory give it.
+constexpr std::int64_t TableOffset(std::uint32_t position) {
+  return (std::int64_t{position} + 1) / 2 * 2 - 2;
+}
+
+// The cell at that offset as a double, and back; an undefined value stays undefined. A cell outside
+// the table data reads as undefined and takes no value.
+double TableCellValue(const TablesStore& tables, std::int64_t offset, CellKind kind);
+void SetTableCellValue(TablesStore& tables, std::int64_t offset, CellKind kind, double value);
+
+// At each stage's set-up: makes room for its tables; the first call opens or creates the file.
+[[nodiscard]] int PrepareTablesStore(COMTXI& tx);
+
+// Writes the table data and marks the file as complete, unless the run has been stopped.
+[[nodiscard]] int CloseTablesStore(COMTXI& tx);
+
+}  // namespace zq::engine

@@ -1,0 +1,50 @@
+// The state of the execute phase. What belongs to one stage is renewed by TX_SetupStage; the rest
+// lasts from the first stage to the last.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/data_file/data_file_state.h"
+#include "engine/interpreter/code_lists.h"
+#include "engine/interpreter/program.h"
+#include "engine/interpreter/registers.h"
+#include "engine/manip/manip_state.h"
+#include "engine/record/counters.h"
+#include "engine/record/raw_record.h"
+#include "engine/record/record.h"
+#include "engine/stage/stage.h"
+#include "engine/tables/tables_store.h"
+#include "framework/run_context.h"
+
+namespace zq::engine {
+
+struct COMTXI {
+  explicit COMTXI(RunContext& context) : run(context) {}
+
+  RunContext& run;
+
+  // Of the current stage.
+  Stage stage;
+  Errors errors;
+  Program program;
+  Control control;
+  Registers reg;
+  Condition condition;
+  Arithmetic arith;
+  CodeLists lists;
+  Records records;
+  RawRecord raw;
+  CurrentVariable current;
+  PreservedVariables preserved;
+  ManipState manip;
+
+  // Of the whole phase.
+  CompiledFiles compiled;
+  DataFile idf;
+  TablesStore tables;
+  FormatOptions savedOptions;    // The values that each stage and each FORMAT start from.
+  std::uint32_t randomSeed = 1;  // The state of %RAND's generator.
+  std::int64_t faultTotal = 0;   // Faults of the stages that have ended.
+};
+
+}  // namespace zq::engine
