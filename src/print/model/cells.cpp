@@ -1,0 +1,192 @@
+#include "print/model/cells.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zq::print {
+namespace {
+
+enum Section { kValues, kUnweighted, kSquaredWeights };
+
+std::int64_t CellsPerRow(const TablePart& part) {
+  return std::int64_t{part.entry.columns} + part.pairCount();
+}
+
+std::int64_t CellCount(const TablePart& part) { return part.entry.rows * CellsPerRow(part); }
+
+// Pair cells follow the columns in the file, and the statistics in a row's positions.
+int PositionOfCell(const TablePart& part, int cell) {
+  return cell + 1 + (cell < part.entry.columns ? 0 : kRowStatisticCount);
+}
+
+std::size_t OffsetOf(const TablePart& part, Section section, std::int64_t cell) {
+  return static_cast<std::size_t>(section * CellCount(part) + cell) *
+         CellBytes(part.entry.cellKind);
+}
+
+double ReadCell(const TablePart& part, Section section, std::int64_t cell) {
+  const std::uint8_t* stored = &part.cells[OffsetOf(part, section, cell)];
+  double value = 0;
+  if (IsDouble(part.entry.cellKind)) {
+    std::memcpy(&value, stored, sizeof value);
+  } else {
+    float single = 0;
+    std::memcpy(&single, stored, sizeof single);
+    value = WidenCell(single);
+  }
+  return PR_ValueClass(value) == ValueClass::Missing ? kUndefinedReal : value;
+}
+
+void WriteCell(TablePart& part, Section section, std::int64_t cell, double value) {
+  std::uint8_t* stored = &part.cells[OffsetOf(part, section, cell)];
+  if (IsDouble(part.entry.cellKind)) {
+    std::memcpy(stored, &value, sizeof value);
+  } else {
+    const bool fits = std::abs(value) <= std::numeric_limits<float>::max();
+    const float single = fits ? NarrowCell(value) : kUndefinedFloat;
+    std::memcpy(stored, &single, sizeof single);
+  }
+}
+
+bool HasRow(const TablePart& part, int row) { return row >= kBaseRow && row <= part.entry.rows; }
+
+std::vector<double> ReadRow(const TablePart& part, Section section, int row) {
+  std::vector<double> values(part.rowLength(), kUndefinedReal);
+  if (!HasRow(part, row)) return values;
+  const std::int64_t first = (row - 1) * CellsPerRow(part);
+  for (int cell = 0; cell < CellsPerRow(part); ++cell) {
+    values[PositionOfCell(part, cell)] = ReadCell(part, section, first + cell);
+  }
+  return values;
+}
+
+void WriteRow(TablePart& part, Section section, int row, const std::vector<double>& values) {
+  const std::int64_t first = (row - 1) * CellsPerRow(part);
+  for (int cell = 0; cell < CellsPerRow(part); ++cell) {
+    WriteCell(part, section, first + cell, values[PositionOfCell(part, cell)]);
+  }
+}
+
+Section ShownSection(const TablePart& part) {
+  return part.IsWeighted() && part.opt.IsOn(Opt::RWU) ? kUnweighted : kValues;
+}
+
+double EffectiveBase(double weighted, double squaredWeights) {
+  return IsNumber(weighted) && squaredWeights > 0 ? weighted * weighted / squaredWeights
+                                                  : kUndefinedReal;
+}
+
+// Over the scored columns of one row.
+struct ScoreSums {
+  double weight = 0;
+  double count = 0;
+  double squaredWeights = 0;
+  double scores = 0;
+  double squaredScores = 0;
+};
+
+ScoreSums SumScores(const PrintUnit& unit, const RowValues& row) {
+  ScoreSums sums;
+  for (const ColLabelEntry& column : unit.cols) {
+    if (column.kind != ColumnKind::Label || !column.IsData() || !IsNumber(column.score)) continue;
+    const int position = column.Position();
+    const double weight = row.weighted[position];
+    if (!IsNumber(weight)) continue;
+    sums.weight += weight;
+    if (IsNumber(row.unweighted[position])) sums.count += row.unweighted[position];
+    if (IsNumber(row.squaredWeights[position])) sums.squaredWeights += row.squaredWeights[position];
+    sums.scores += column.score * weight;
+    sums.squaredScores += column.score * column.score * weight;
+  }
+  return sums;
+}
+
+void AddRowStatistics(const TablePart& part, const ScoreSums& sums, RowValues& row) {
+  const auto set = [&](RowStatistic statistic, double value) {
+    const int position = part.StatisticPosition(statistic);
+    row.weighted[position] = row.unweighted[position] = row.effective[position] = value;
+  };
+  if (sums.weight <= 0) return;
+  const double mean = sums.scores / sums.weight;
+  set(RowStatistic::Mean, mean);
+
+  const double divisor = part.opt.IsOn(Opt::POP) ? sums.weight : sums.weight - 1;
+  if (divisor <= 0) return;
+  const double variance = (sums.squaredScores - sums.scores * sums.scores / sums.weight) / divisor;
+  if (variance <= 0) {
+    set(RowStatistic::Deviation, 0);
+    set(RowStatistic::StandardError, 0);
+    set(RowStatistic::ErrorVariance, 0);
+    return;
+  }
+  set(RowStatistic::Deviation, std::sqrt(variance));
+
+  const double count = part.HasSquaredWeights() && part.opt.IsOn(Opt::ESS)
+                           ? EffectiveBase(sums.weight, sums.squaredWeights)
+                           : sums.count;
+  if (count <= 0) return;
+  const double standardError = std::sqrt(variance / count);
+  set(RowStatistic::ErrorVariance, variance / count);
+  set(RowStatistic::StandardError, standardError);
+  set(RowStatistic::MeanOverError, mean / standardError);
+}
+
+template <class Test>
+bool AnyCell(const TablePart& part, Section section, Test test) {
+  for (std::int64_t cell = 0; cell < CellCount(part); ++cell) {
+    if (test(ReadCell(part, section, cell))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+RowValues PR_FetchRow(const TablePart& part, int row) {
+  RowValues values;
+  values.weighted = ReadRow(part, ShownSection(part), row);
+  values.unweighted = part.IsWeighted() ? ReadRow(part, kUnweighted, row) : values.weighted;
+  values.effective = values.unweighted;
+  values.squaredWeights.assign(part.rowLength(), 0);
+  if (part.HasSquaredWeights()) {
+    values.squaredWeights = ReadRow(part, kSquaredWeights, row);
+    // Under RWU every respondent counts as 1, and so does the square of that weight.
+    if (ShownSection(part) == kUnweighted) values.squaredWeights = values.unweighted;
+    for (int position = 0; position < part.rowLength(); ++position) {
+      values.effective[position] =
+          EffectiveBase(values.weighted[position], values.squaredWeights[position]);
+    }
+    if (part.opt.IsOn(Opt::UNE)) values.unweighted = values.effective;
+  }
+  const double unweightedTotal = values.unweighted[kTotalPosition];
+  values.weighted[0] = values.unweighted[0] = values.effective[0] = unweightedTotal;
+  values.squaredWeights[0] = 0;
+  return values;
+}
+
+RowValues FetchRowWithStatistics(const PrintUnit& unit, const TablePart& part, int row) {
+  RowValues values = PR_FetchRow(part, row);
+  if (unit.hasColScores) AddRowStatistics(part, SumScores(unit, values), values);
+  return values;
+}
+
+void PR_StoreRow(TablePart& part, int row, const RowValues& values) {
+  if (!HasRow(part, row)) return;
+  if (part.IsWeighted()) WriteRow(part, kUnweighted, row, values.unweighted);
+  if (part.HasSquaredWeights()) WriteRow(part, kSquaredWeights, row, values.squaredWeights);
+  WriteRow(part, ShownSection(part), row, values.weighted);
+}
+
+std::int64_t TableBytes(const TablePart& part) {
+  const CellKind kind = part.entry.cellKind;
+  return CellCount(part) * static_cast<std::int64_t>(SectionCount(kind) * CellBytes(kind));
+}
+
+void ClassifyCells(TablePart& part, int minShow) {
+  part.blank = !AnyCell(part, kValues, [](double value) { return !IsMissingOrZero(value); });
+  if (part.blank || minShow <= 0) return;
+  const Section counts = part.IsWeighted() && !part.HasSquaredWeights() ? kUnweighted : kValues;
+  part.belowMinShow = !AnyCell(part, counts, [&](double value) { return value >= minShow; });
+}
+
+}  // namespace zq::print

@@ -1,0 +1,23 @@
+// Moves rows between a table's cells and the form in which they are worked on.
+#pragma once
+
+#include "print/model/table_part.h"
+
+namespace zq::print {
+
+// Row `row`, counted from 1, with its statistics missing. A row that the table does not have is
+// missing throughout.
+RowValues PR_FetchRow(const TablePart& part, int row);
+
+// The same with the row's statistics, which the scores of the unit's columns give.
+RowValues FetchRowWithStatistics(const PrintUnit& unit, const TablePart& part, int row);
+
+void PR_StoreRow(TablePart& part, int row, const RowValues& values);
+
+// The bytes that the table's cells take in the tables file.
+std::int64_t TableBytes(const TablePart& part);
+
+// Sets `blank` and `belowMinShow`.
+void ClassifyCells(TablePart& part, int minShow);
+
+}  // namespace zq::print

@@ -1,0 +1,78 @@
+// The work area of the print phase, and its way of reporting. A problem with a table is logged and
+// counted, and printing goes on; a file that cannot be read or written stops the run.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+#include "framework/messages/catalogues.h"
+#include "framework/run_context.h"
+#include "print/model/table_part.h"
+#include "print/spreadsheet/spreadsheet_writer.h"
+#include "print/statistics/markers.h"
+
+namespace zq::print {
+
+// What the placeholders of a text show.
+struct PageCounters {
+  int pageNumber = 0;  // Of the current page; SPN sets it.
+  int pageCount = 0;   // The pages begun so far.
+  int contentsPages = 0;
+  int tpid = 0;   // The page's number within its table, from 1.
+  int tphid = 0;  // Its panel of columns, from 0.
+  bool continuationPage = false;
+  double totalCell = 0;
+};
+
+struct COMPRI {
+  RunContext& run;
+
+  // The tables file, which the print stage keeps open.
+  platform::File* itfHandle = nullptr;
+  std::string itfName;
+  // Every text item read so far, by its position in the labels file.
+  std::unordered_map<std::int64_t, TextItem> texts;
+
+  PrintUnit unit;
+  MarkerPool markerPool;
+  PageCounters pages;
+
+  SpreadsheetFile csv;
+  TextFile xmlFile;
+
+  int sigTraceCount = 0;  // The test results logged under INFO.
+  int meanTraceCount = 0;
+
+  int warningCount = 0;
+  int errorCount = 0;
+  std::string loggedTable;  // The table that the latest message was about.
+  std::set<std::tuple<std::string, RunMessage, std::string>> reported;  // Table, message, text.
+  std::set<Message> silenced;  // The questions that the user does not want again.
+};
+
+void CountWarning(COMPRI& pr);
+void CountError(COMPRI& pr);
+
+// After a failure that has been reported: counts an error and stops the run. Returns -1.
+int FailPrinting(COMPRI& pr);
+
+// Names the table in the log, unless the latest message was about it too.
+void LogTableName(COMPRI& pr, const TablePart& part);
+
+// Logs and counts a problem with a table, once however often its text is composed.
+void PR_ReportMessage(COMPRI& pr, const TablePart& part, RunMessage message, std::string_view text);
+
+// Shows a message that ends by asking whether to show it again, unless the answer has been No.
+void AskUnlessSilenced(COMPRI& pr, Message message, std::string_view text);
+
+// The character of a character option.
+char16_t OptionChar(const COMPRI& pr, std::int16_t value);
+inline char16_t OptionChar(const COMPRI& pr, const TablePart& part, Opt option) {
+  return OptionChar(pr, part.opt.Number(option));
+}
+
+}  // namespace zq::print
