@@ -11,7 +11,7 @@
 #include "framework/format_options.h"
 #include "framework/text/numbers.h"
 #include "print/model/label_entries.h"
-#include "print/statistics/table_statistics.h"
+#include "print/statistics/column_statistics.h"
 
 namespace zq::print {
 
