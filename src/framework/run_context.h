@@ -46,6 +46,7 @@ enum class RunResult {
   ExecuteFailed,
   PrintFailed,
   ExportFailed,
+  CloseDownFailed,  // The log or an internal file could not be completed.
 };
 
 enum class StageType { None, Data, Tables, Manip, Print, Sheets, Deck };

@@ -70,6 +70,16 @@ std::string_view Trim(std::string_view text) {
   return RTrim(text.substr(std::min(text.find_first_not_of(' '), text.size())));
 }
 
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(separator, start), text.size());
+    if (end > start) pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
 std::string CopyTrimmed(std::string_view text, std::size_t limit) {
   text = text.substr(0, limit);
   return std::string(RTrim(text.substr(0, text.find('\0'))));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zq {
 
@@ -32,6 +33,9 @@ bool StripSuffix(std::string& text, std::string_view suffix);
 std::string_view RTrim(std::string_view text);
 std::u16string_view RTrimW(std::u16string_view text);
 std::string_view Trim(std::string_view text);
+
+// The pieces between the separators, without the empty ones.
+std::vector<std::string_view> Split(std::string_view text, char separator);
 
 // At most `limit` bytes, up to any NUL, without trailing blanks.
 std::string CopyTrimmed(std::string_view text, std::size_t limit);
