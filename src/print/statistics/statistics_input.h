@@ -1,0 +1,89 @@
+// A table as the statistics see it, apart from its labels and layout. A position is a column number
+// minus 1, and every position held here lies within the rows and records that go with it.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "framework/format_options.h"
+#include "framework/undefined.h"
+
+namespace zq::print {
+
+inline constexpr std::size_t kTotalColumnPosition = 1;
+
+// False for an undefined cell and for one that refers to a text.
+inline bool IsFigure(double x) { return std::isfinite(x) && x != kUndefinedReal; }
+inline double FigureOrZero(double x) { return IsFigure(x) ? x : 0; }
+
+inline double Square(double x) { return x * x; }
+
+// Kish's effective sample size.
+inline double EffectiveBase(double sumOfWeights, double sumOfSquaredWeights) {
+  return Square(sumOfWeights) / sumOfSquaredWeights;
+}
+
+struct StatisticsSetup {
+  FormatOptions opt;
+  double sfx = 1;
+  bool weighted = false;        // The cells hold unweighted counts beside their values.
+  bool effectiveBases = false;  // They hold squared weights too, and ESS is on.
+  int overlapColumns = 0;       // Overlaps were counted between this many first data columns.
+
+  // Counted from 0 among the pair cells of a row; nothing when the overlap was not counted.
+  std::optional<std::size_t> OverlapIndex(std::size_t first, std::size_t second) const;
+};
+
+// One row of a frequency distribution.
+struct CountRow {
+  double low = kUndefinedReal;  // The row stands for the scores from `low` to `high`.
+  double score = kUndefinedReal;
+  double high = kUndefinedReal;
+  std::vector<double> values;  // By position.
+};
+
+// In the order of the scale, however the rows are ranked for printing.
+using Distribution = std::vector<CountRow>;
+
+// The total column or a data column.
+struct BannerColumn {
+  std::size_t position = 0;
+  bool isTotal = false;  // The columns after it are parts of it.
+  bool groupStart = false;
+  std::u16string_view letter;
+  std::u16string_view testLetters;  // Columns of other groups to be tested against; '?' for all.
+
+  bool IsData() const { return position > kTotalColumnPosition; }
+};
+
+// Data columns that are tested against one another.
+struct HeaderGroup {
+  std::size_t firstPosition = 0;  // The column that holds the results for the whole group.
+  std::vector<BannerColumn> columns;
+};
+
+struct Banner {
+  std::vector<BannerColumn> columns;  // As printed, like those of each group.
+  std::vector<HeaderGroup> groups;
+  bool hasLetters = false;
+  bool lowerCaseLetters = false;  // No letter is upper case.
+};
+
+// A column belongs to the group in which the script put it, wherever ranking has moved it.
+std::vector<HeaderGroup> FindHeaderGroups(const std::vector<BannerColumn>& columns);
+
+// The columns outside `group` that the test letters of its member `own` name, at most 50.
+std::vector<BannerColumn> PR_LetterColumns(const Banner& banner, const HeaderGroup& group,
+                                           const BannerColumn& own);
+
+// What SHG asks for: each column against the rest of its total, the columns of each header group
+// against one another, or both.
+inline constexpr int kShgRestAndGroups = 10;  // Added to a heading level, asks for both.
+inline bool TestsAgainstRest(int shg) { return shg == 0 || shg >= kShgRestAndGroups; }
+inline bool TestsWithinGroups(int shg) { return shg != 0 && shg != kShgRestAndGroups; }
+inline bool MarksWithLetters(int shg) { return shg > 0 && TestsWithinGroups(shg); }
+
+}  // namespace zq::print
