@@ -79,6 +79,9 @@ struct Stage {
   BlockWindow blockWindow;
   int previousColumns = 0;  // Of the latest table, for a continuation table to match.
   int previousSigColumns = 0;
+
+  // Whether the engine runs its code over records or tables.
+  bool IsExecuted() const { return type >= StageType::Data && type <= StageType::Manip; }
 };
 
 // All that starts afresh with each statement.

@@ -141,6 +141,7 @@ int ReadOption(COMRTI& rt, OptionPairs& pairs) {
   if (CheckAllowedHere(rt, *option) != 0) return -1;
   const std::optional<int> value = ReadValue(rt, *option, negated);
   if (!value) return -1;
+  if (pairs.size() == kOptionCount) return Fail(rt, RunMessage::TooManyNamesInList);
   pairs.push_back({*option, static_cast<std::int16_t>(*value)});
   return 0;
 }

@@ -145,7 +145,7 @@ void CloseBlockIf(COMRTI& rt) {
 
 bool InBlockIf(const COMRTI& rt) { return !rt.stage.labels.blocks.empty(); }
 
-void ResolveJumps(COMRTI& rt) {
+void ResolvePositionJumps(COMRTI& rt) {
   const Stage& stage = rt.stage;
   for (const Jump& jump : stage.positions.jumps) {
     const Position& position = stage.positions.list[jump.target];
@@ -155,6 +155,10 @@ void ResolveJumps(COMRTI& rt) {
       PatchCode(rt, jump.operandWord, Pack(Long{position.word}));
     }
   }
+}
+
+void ResolveLabelJumps(COMRTI& rt) {
+  const Stage& stage = rt.stage;
   for (const Jump& jump : stage.labels.jumps) {
     const std::int64_t destination = stage.labels.destinations[jump.target];
     if (destination != 0) {

@@ -82,7 +82,8 @@ bool IsPending(COMRTI& rt, Label label);
 void CloseBlockIf(COMRTI& rt);
 bool InBlockIf(const COMRTI& rt);
 
-// Writes every jump's target, and reports those that have none.
-void ResolveJumps(COMRTI& rt);
+// Each writes the targets into its jumps, and reports those that have none.
+void ResolvePositionJumps(COMRTI& rt);
+void ResolveLabelJumps(COMRTI& rt);
 
 }  // namespace zq::compiler

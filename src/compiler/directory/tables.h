@@ -34,8 +34,7 @@ void rttabfUpdate(COMRTI& rt, const TableDirEntry& table);
 // "#" name, of a table that exists.
 std::optional<TableDirEntry> rttabref(COMRTI& rt);
 
-// A labels-file position as the table stores it: the reverse of its LabelsPosition(). It must not
-// lie before the table's `labelsBase`.
+// A labels-file position as the table stores it: the reverse of its LabelsPosition().
 std::uint32_t RelativePosition(const TableDirEntry& table, FilePosition position);
 
 }  // namespace zq::compiler

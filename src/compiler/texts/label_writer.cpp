@@ -35,8 +35,7 @@ void WriteLabelsHeader(COMRTI& rt) {
 }
 
 void AppendText(TextItem& text, const TextItem& more) {
-  text.resetFormats.insert(text.resetFormats.end(), more.resetFormats.begin(),
-                           more.resetFormats.end());
+  if (text.elements.empty()) text.resetFormats = more.resetFormats;
   text.elements.insert(text.elements.end(), more.elements.begin(), more.elements.end());
 }
 

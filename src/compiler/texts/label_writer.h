@@ -31,7 +31,7 @@ std::uint32_t rttxatt(COMRTI& rt, const TextItem& text);
 // Writes `labels.header` over the file's header.
 void WriteLabelsHeader(COMRTI& rt);
 
-// Makes one text of the two.
+// Makes one text of the two. A K= control counts only at the very start.
 void AppendText(TextItem& text, const TextItem& more);
 
 // The elements that label a code, a row or a column.

@@ -44,9 +44,10 @@ struct TableDirEntry {
   std::uint32_t specialTexts = 0;
   std::uint32_t columnLabels = 0;  // Labels the rows of the test matrices.
 
-  // The position in this run's labels file of one of the above; 0 stays 0.
+  // The position in this run's labels file of one of the above; 0 stays 0. The sum wraps, for a
+  // text that lies before the base.
   FilePosition LabelsPosition(std::uint32_t stored) const {
-    return stored == 0 ? 0 : FilePosition{labelsBase} + stored;
+    return stored == 0 ? 0 : std::uint32_t{labelsBase + stored};
   }
 };
 

@@ -1,0 +1,26 @@
+// The two ends of a stage. Both files are marked as failed from the start of the compile until the
+// end of its last stage, so a compile that stops anywhere leaves nothing that could be run.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zq::compiler {
+
+struct COMRTI;
+
+// The words that a DATA stage keeps free at its start for reading the next record.
+inline constexpr std::size_t kImplicitReadWords = 11;
+
+// Compiles the START statement, and a DATA stage's header; leaves the next statement classified.
+void rtstage(COMRTI& rt);
+
+// Compiles the FINISH statement from after its keyword and completes the stage in the code file.
+// The statement code is then Start when another stage follows; else it is EndOfScript, and both
+// files are complete.
+void rtstend(COMRTI& rt);
+
+// Names the compiler's progress on the status line.
+void ShowStep(COMRTI& rt, std::string_view step);
+
+}  // namespace zq::compiler

@@ -1,0 +1,92 @@
+#include <string>
+
+#include "compiler/stage/stage.h"
+#include "compiler/stage/take_over.h"
+#include "compiler/work_area.h"
+#include "framework/messages/log.h"
+#include "framework/text/strings.h"
+
+namespace zq::compiler {
+namespace {
+
+constexpr int kProgressStatusLine = 2;
+
+// A fault in it is left pending, for the classifier.
+void ReadStartStatement(COMRTI& rt) {
+  using enum StageType;
+  if (!rtkeywd(rt, "START")) rterror(rt, RunMessage::StatementOutOfOrder);
+  for (const StageType type : {Data, Tables, Manip, Print, Sheets, Deck}) {
+    if (!rtkeywd(rt, StageName(type))) continue;
+    rt.stage.type = type;
+    rt.stage.noRead = type == Data && rtkeywd(rt, "(NOREAD)");
+    if (!rtaccept(rt, ',')) Fail(rt, RunMessage::StatementNotTerminatedProperly);
+    return;
+  }
+  Fail(rt, RunMessage::UnrecognisedStatement);
+}
+
+int ReserveStageHeader(COMRTI& rt) {
+  ++rt.stageNumber;
+  ZQLog(rt.run, LogLevel::Milestone,
+        Format("Stage %d (%s)", rt.stageNumber, ToLower(StageName(rt.stage.type)).c_str()));
+  if (rt.codeHeader.stagePos.size() == kMaxStages) {
+    rterror(rt, RunMessage::TooManyStagesSpecified);
+    return -1;
+  }
+  rt.stage.headerPosition = rt.codePos;
+  rt.codeHeader.stagePos.push_back(static_cast<std::uint32_t>(rt.codePos));
+  AppendToCodeFile(rt, StoredBytes<kStageHeaderBytes>{});
+  rt.stage.code.base = rt.codePos;
+  return 0;
+}
+
+// Record words mean something only within their stage. A stage without records keeps the variables
+// of the one before it, for their texts.
+int SetUpVariables(COMRTI& rt) {
+  if (!rt.stage.IsExecuted()) return 0;
+  ClearVariables(rt.variables);
+  return rt.stage.type == StageType::Tables ? TakeOverVariables(rt) : 0;
+}
+
+void EmitPrologue(COMRTI& rt) {
+  if (rt.stage.type == StageType::Data) {
+    for (std::size_t i = 0; i < kImplicitReadWords; ++i) OBJECT(rt, Opcode::OP_NOP);
+  }
+  if (rt.stage.type == StageType::Tables) {
+    rtblockOpen(rt);
+  } else if (rt.stage.IsExecuted()) {
+    rtfmtem(rt);
+  }
+}
+
+}  // namespace
+
+void ShowStep(COMRTI& rt, std::string_view step) {
+  SetStatusLine(rt.run, kProgressStatusLine, "Part " + std::string(step));
+}
+
+void rtstage(COMRTI& rt) {
+  ShowStep(rt, "2a");
+  rt.stage = {};
+  rt.texts.current = {};
+  rt.statementCode = Statement::Start;
+  ReadStartStatement(rt);
+  if (Stopped(rt) || ReserveStageHeader(rt) != 0) return;
+  ShowStep(rt, "2b");
+  if (SetUpVariables(rt) != 0) return;
+  if (rt.stageNumber == 1) {
+    ShowStep(rt, "2c");
+    if (TakeOverEarlierRuns(rt) != 0) return;
+  }
+  rt.stage.tableDataStart = rt.tables.countSpace;
+  rt.stage.tablesBefore = static_cast<int>(rt.tables.entries.size());
+  EmitPrologue(rt);
+  ShowStep(rt, "2d");
+  if (rt.stage.type == StageType::Data || rt.stage.type == StageType::None) {
+    CompileDataHeader(rt);
+  } else {
+    rtclass(rt);
+  }
+}
+
+}  // namespace zq::compiler

@@ -1,0 +1,69 @@
+#include "compiler/texts/text_check.h"
+
+#include "compiler/work_area.h"
+
+namespace zq::compiler {
+namespace {
+
+// An axis without a variable has no texts to give.
+VarDirEntry AxisVariable(const COMRTI& rt, int number) {
+  if (number == 0 || number > std::ssize(rt.variables.entries)) return {};
+  return VariableByNumber(rt, number);
+}
+
+void FillIn(std::uint32_t& text, std::uint32_t fallback) {
+  if (text == 0) text = fallback;
+}
+
+void CompleteTexts(const COMRTI& rt, TableDirEntry& table, const FormatOptions& options) {
+  const VarDirEntry rows = AxisVariable(rt, table.rowVariable);
+  const VarDirEntry columns = AxisVariable(rt, table.columnVariable);
+  FillIn(table.textV, rows.textV);
+  FillIn(table.textH, columns.textH);
+  if (!options.IsOn(Opt::CON)) {
+    FillIn(table.textVT, rows.textVT);
+    if (table.textHT == 0) table.columnLabels = columns.textV;
+    FillIn(table.textHT, columns.textHT);
+  }
+  if (options.IsOn(Opt::UCS) || options.IsOn(Opt::PEC)) {
+    FillIn(table.textBT, rows.textBT);
+  } else if (options.IsOn(Opt::TTT)) {
+    FillIn(table.textBT, columns.textBT);
+  }
+  FillIn(table.textFT, rows.textFT);
+  FillIn(table.textFT, columns.textFT);
+}
+
+int ReportMissingTexts(COMRTI& rt, const TableDirEntry& table, bool continuation) {
+  const struct {
+    const char* text;
+    bool missing;
+  } needs[] = {
+      {"V ", table.textV == 0 && table.rows != 1 && table.kind == TableKind::Counts},
+      {"H ", table.textH == 0 && table.columns != 1 && !continuation},
+      {"VT", table.textVT == 0 && table.textIT == 0 && !continuation},
+  };
+  int count = 0;
+  for (const auto& [text, missing] : needs) {
+    if (!missing) continue;
+    rterror(rt, RunMessage::TextNeededForTable);
+    rtlist(rt, text + (" for #" + table.name));
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+int rttxchk(COMRTI& rt) {
+  int missing = 0;
+  for (TableDirEntry& table : std::span(rt.tables.entries).subspan(rt.stage.tablesBefore)) {
+    const FormatOptions options = rtfmtld(rt, table);
+    if (!options.IsOn(Opt::PTB)) continue;
+    CompleteTexts(rt, table, options);
+    missing += ReportMissingTexts(rt, table, options.IsOn(Opt::CON));
+  }
+  return missing;
+}
+
+}  // namespace zq::compiler
