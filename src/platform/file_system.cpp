@@ -101,24 +101,6 @@ std::string SpellingIn(const std::string& folder, const std::string& name) {
   return best.empty() ? name : best;
 }
 
-// The path as the system must be given it. A NUL would make the system see another, shorter path,
-// so such a path becomes the empty one, which names nothing.
-std::string Resolve(std::string_view given) {
-  if (given.find('\0') != given.npos) return {};
-  std::string path(given);
-  std::ranges::replace(path, '\\', '/');
-  if (ExistsAsSpelled(path)) return path;
-
-  std::string resolved;
-  for (std::size_t start = 0; start < path.size();) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) resolved += SpellingIn(resolved, path.substr(start, end - start));
-    if (end < path.size()) resolved += '/';
-    start = end + 1;
-  }
-  return resolved;
-}
-
 int OpenFlags(OpenMode mode) {
   switch (mode) {
     case OpenMode::Update:
@@ -138,7 +120,7 @@ int OpenFlags(OpenMode mode) {
 class SystemFiles final : public FileSystem {
  public:
   std::unique_ptr<File> Open(std::string_view path, OpenMode mode) override {
-    const int descriptor = ::open(Resolve(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    const int descriptor = ::open(NativePath(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
     if (Checked(descriptor) != 0) return nullptr;
     auto file = std::make_unique<SystemFile>(descriptor);
 
@@ -165,18 +147,18 @@ class SystemFiles final : public FileSystem {
   }
 
   bool Exists(std::string_view path) override {
-    return Checked(::access(Resolve(path).c_str(), F_OK)) == 0;
+    return Checked(::access(NativePath(path).c_str(), F_OK)) == 0;
   }
 
   bool SameFile(std::string_view first, std::string_view second) override {
     std::error_code error;
-    return std::filesystem::equivalent(Resolve(first), Resolve(second), error);
+    return std::filesystem::equivalent(NativePath(first), NativePath(second), error);
   }
 
-  int Remove(std::string_view path) override { return Checked(::unlink(Resolve(path).c_str())); }
+  int Remove(std::string_view path) override { return Checked(::unlink(NativePath(path).c_str())); }
 
   int MakeFolder(std::string_view path) override {
-    return Checked(::mkdir(Resolve(path).c_str(), 0777));
+    return Checked(::mkdir(NativePath(path).c_str(), 0777));
   }
 };
 
@@ -189,6 +171,23 @@ FileSystem& Files() {
 
 FileSystem* ReplaceFiles(FileSystem* replacement) {
   return std::exchange(replacedFiles, replacement);
+}
+
+std::string NativePath(std::string_view given) {
+  // The system would see another, shorter path; the empty one names nothing.
+  if (given.find('\0') != given.npos) return {};
+  std::string path(given);
+  std::ranges::replace(path, '\\', '/');
+  if (ExistsAsSpelled(path)) return path;
+
+  std::string resolved;
+  for (std::size_t start = 0; start < path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) resolved += SpellingIn(resolved, path.substr(start, end - start));
+    if (end < path.size()) resolved += '/';
+    start = end + 1;
+  }
+  return resolved;
 }
 
 std::string LastErrorText() { return lastErrorText; }

@@ -68,6 +68,9 @@ FileSystem& Files();
 // Puts another file system in force (null: the machine's own) and returns the one it replaces.
 FileSystem* ReplaceFiles(FileSystem* replacement);
 
+// The path as the system spells it, for a library that opens files by itself.
+std::string NativePath(std::string_view given);
+
 // The system's words for the latest failure of a file operation on this thread.
 std::string LastErrorText();
 void SetLastErrorText(std::string_view text);

@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "support/job.h"
+
+namespace zq {
+namespace {
+
+using test::Job;
+using testing::HasSubstr;
+
+struct Outcome {
+  int exitCode;
+  std::string output;  // Standard output and standard error together.
+};
+
+// Runs shell commands in the job's folder, with no input. $zq, $library and $c_host are set.
+Outcome Shell(const Job& job, const std::string& commands) {
+  job.Write("commands.sh", commands);
+  const std::string line = "cd '" + job.Path() +
+                           "' && zq='" ZQ_COMMAND "' library='" ZQ_LIBRARY "' c_host='" ZQ_C_HOST
+                           "' bash commands.sh </dev/null >output.txt 2>&1";
+  const int status = std::system(line.c_str());
+  return {WEXITSTATUS(status), job.Read("output.txt")};
+}
+
+constexpr std::string_view kScript = R"(START CONTROL,
+C=data.asc,
+FINISH CONTROL,
+START DATA,
+FINISH DATA,
+)";
+
+TEST(Command, ExplainsItsUsage) {
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::string_view output;
+  } cases[] = {
+      {"--help", 0, "--convert"},
+      {"--version", 0, "zq 26.2.1\n"},
+      {"--quiet", 2, "no script is named\nUsage:"},
+      {"job --quiet", 2, "misplaced option --quiet"},
+      {"job 'O=a\" P=b'", 2, "double quote"},
+  };
+  for (const auto& [arguments, exitCode, output] : cases) {
+    const Outcome outcome = Shell(Job(), "\"$zq\" " + arguments);
+    EXPECT_EQ(outcome.exitCode, exitCode) << arguments;
+    EXPECT_THAT(outcome.output, HasSubstr(output));
+  }
+}
+
+TEST(Command, SaysWhyARunFailed) {
+  const struct {
+    std::string arguments;
+    std::string_view output;
+  } cases[] = {
+      {"missing", "missing.stp\nUnable to open the above file"},
+      {"empty", "The following file is empty"},
+      {"unstarted", "A 136 Missing START CONTROL"},
+      {"job CARDCOLS=5", "  CARDCOLS\n  A 150 Faulty RCP\n"},
+      {"job OLDNAMES 'C=no such.asc'", "  no such.asc\n  The above file could not be found.\n"},
+      {"blocked", "Unable to write to the following file"},
+  };
+  const Job job;
+  job.Write("empty.stp", "");
+  job.Write("unstarted.stp", "START DATA,\n");
+  job.Write("job.stp", kScript);
+  job.Write("job Log.txt", ">>From an earlier run\r\n");
+  job.Write("blocked.stp", kScript);
+  // A folder in the log's place blocks it even for the superuser.
+  job.Write("blocked Log.txt/file", "");
+
+  for (const auto& [arguments, output] : cases) {
+    const Outcome outcome = Shell(job, "\"$zq\" " + arguments);
+    EXPECT_EQ(outcome.exitCode, 1) << arguments;
+    EXPECT_THAT(outcome.output, HasSubstr(output));
+    EXPECT_THAT(outcome.output, testing::Not(HasSubstr("earlier run")));
+  }
+}
+
+TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
+  const Job job;
+  job.Write("job.stp", kScript);
+  // The interrupt is repeated in case the first comes just before the wait begins.
+  const Outcome outcome = Shell(job, R"(
+    mkfifo answers
+    "$zq" job <>answers 2>prompts.txt &
+    while kill -0 $! 2>/dev/null; do
+      grep -qs 'File name' prompts.txt && kill -INT $!
+      sleep 0.05
+    done
+    wait $!)");
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_THAT(job.Text("job Log.txt"), HasSubstr(">>ZQ run stopped by user\n"));
+}
+
+TEST(Library, ExportsOneFunction) {
+  EXPECT_EQ(Shell(Job(), "nm -D --defined-only --format=just-symbols \"$library\"").output,
+            "ZQRunNowInC\n");
+}
+
+}  // namespace
+}  // namespace zq
