@@ -10,92 +10,36 @@
 namespace zq::print {
 namespace {
 
-constexpr double kTolerance = 1e-6;
-constexpr double kTwoOverPi = 2 * std::numbers::inv_pi;
-
 double NormalTwoTailed(double z) { return std::erfc(z / std::numbers::sqrt2); }
 
-// Student's t follows G. W. Hill, Algorithm 395, Communications of the ACM, 1970. Throughout,
-// y is t squared over the degrees of freedom.
-
-double StudentCentralSeries(double y, int df) {
-  const double b = 1 + y;
-  const double root = std::sqrt(y);
-  double a = df == 1 ? 0 : root;
-  for (int n = df - 2; n > 1; n -= 2) a = a * (n - 1) / (n * b) + root;
-  return df % 2 == 0 ? 1 - a / std::sqrt(b) : 1 - (a / b + std::atan(root)) * kTwoOverPi;
-}
-
-double StudentTailSeries(double y, int df) {
-  const double b = 1 + y;
-  double a = 1;
-  double c = df;
-  double previous = 0;
-  for (double z = 2; a != previous; z += 2) {
-    previous = a;
-    c *= (z - 1) / (z * b);
-    a += c / (z + df);
-  }
-  for (int n = df; n > 1; n -= 2) a = a * (n - 1) / (n * b);
-  return df % 2 == 0 ? a : a * kTwoOverPi / std::sqrt(b);
-}
-
-double StudentNormalApproximation(double y, double df) {
-  constexpr double kNegligibleBeyond = 18.8125;
-  const double w = (df - 0.5) * std::log1p(y);
-  const double h = 48 * (df - 0.5) * (df - 0.5);
-  const double correction = (((-0.4 * w - 3.3) * w - 24) * w - 85.5) / (0.8 * w * w + 100 + h);
-  const double z = std::sqrt(w) * (1 + (correction + w + 3) / h);
-  return z < kNegligibleBeyond ? NormalTwoTailed(z) : 0;
-}
-
-// The incomplete beta ratio follows O. G. Ludwig, Algorithm 179, Communications of the ACM, 1963:
-// for x up to a half it is the sum of an infinite series and a finite one.
-
-constexpr double kScale = 0x1p-105;  // Terms too small for a double are held times powers of this.
-constexpr double kLogScale = -105 * std::numbers::ln2;
-
-double BetaInfiniteSeries(double x, double a, double b) {
-  const double fraction = b == std::floor(b) ? 1 : b - std::floor(b);
-  const double logFirst = std::lgamma(a + fraction) + a * std::log(x) - std::lgamma(fraction) -
-                          std::log(a) - std::lgamma(a);
-  if (!(std::abs(logFirst) < -kLogScale)) return 0;
-  double sum = std::exp(logFirst);
-  double c = sum * a;
-  for (double n = 1;; ++n) {
-    c *= (n - fraction) * x / n;
-    const double term = c / (n + a);
-    sum += term;
-    if (term <= kTolerance * sum) return sum;
-  }
-}
-
-double BetaFiniteSeries(double x, double a, double b) {
-  const double logFirst = b * std::log1p(-x) + a * std::log(x) + std::lgamma(a + b) -
-                          std::lgamma(a) - std::log(b) - std::lgamma(b);
-  double scalings = std::max(std::trunc(logFirst / kLogScale), 0.0);
-  double term = std::exp(logFirst - kLogScale * scalings);
-  double sum = 0;
-  for (double m = b - 1; m > 0; --m) {
-    const double ratio = (m + 1) / ((1 - x) * (m + a));
-    if (ratio <= 1 && (term <= kTolerance * sum || term <= kScale / ratio)) break;
-    term *= ratio;
-    if (term > 1) {
-      --scalings;
-      term *= kScale;
+// The continued fraction of the incomplete beta ratio, by Lentz's method. It converges quickly for
+// an x below the mean a / (a + b), and unlike a series cut off at a small term it stays accurate
+// for the degrees of freedom of a large survey.
+double BetaBelowMean(double x, double a, double b) {
+  constexpr int kMaxSteps = 20000;
+  constexpr double kConverged = 1e-13;
+  const auto awayFromZero = [](double value) { return value == 0 ? 1e-300 : value; };
+  double c = 1;
+  double d = 1 / awayFromZero(1 - (a + b) * x / (a + 1));
+  double fraction = d;
+  for (int m = 1; m <= kMaxSteps; ++m) {
+    const double before = fraction;
+    for (const double term : {m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m)),
+                              -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1))}) {
+      d = 1 / awayFromZero(1 + term * d);
+      c = awayFromZero(1 + term / c);
+      fraction *= c * d;
     }
-    if (scalings == 0) sum += term;
+    if (std::abs(fraction / before - 1) < kConverged) break;
   }
-  return sum;
-}
-
-double BetaLowerHalf(double x, double a, double b) {
-  return BetaInfiniteSeries(x, a, b) + BetaFiniteSeries(x, a, b);
+  const double logBeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+  return std::exp(a * std::log(x) + b * std::log1p(-x) - logBeta) * fraction / a;
 }
 
 // Chi-square is an incomplete gamma function of a = df / 2 and y = chi2 / 2.
 
 constexpr int kMaxGammaTerms = 50;
+constexpr double kTolerance = 1e-6;
 
 double UpperGammaAsymptotic(double a, double y) {
   double term = (a - 1) / y;
@@ -151,25 +95,17 @@ std::array<double, 100> NormalCriticalValues() {
 }  // namespace
 
 double PR_StudentTProb(double t, double df) {
-  constexpr int kSeriesBelow = 20;
-  if (!(df >= 1) || std::isinf(df) || std::isnan(t)) return kUndefinedReal;
-  const double square = t * t;
-  if (square >= df) return PR_IncompleteBeta(df / (df + square), df / 2, 0.5);
-  const double y = square / df;
-  if (df >= kSeriesBelow || df != std::floor(df)) return StudentNormalApproximation(y, df);
-  const int whole = static_cast<int>(df);
-  return square < 4 ? StudentCentralSeries(y, whole) : StudentTailSeries(y, whole);
+  return df >= 1 ? FProbability(t * t, 1, df) : kUndefinedReal;
 }
 
 double PR_IncompleteBeta(double x, double p, double q) {
   if (!(x >= 0 && x <= 1 && p > 0 && q > 0)) return kUndefinedReal;
   if (x == 0 || x == 1) return x;
-  return std::clamp(x > 0.5 ? 1 - BetaLowerHalf(1 - x, q, p) : BetaLowerHalf(x, p, q), 0.0, 1.0);
+  return x < (p + 1) / (p + q + 2) ? BetaBelowMean(x, p, q) : 1 - BetaBelowMean(1 - x, q, p);
 }
 
 double FProbability(double f, double dfBetween, double dfWithin) {
-  // The finite series takes a step for every two degrees of freedom, and more than this many no
-  // longer change the result.
+  // More degrees of freedom than this would add rounding error and change nothing else.
   constexpr double kAsGoodAsInfinite = 1e7;
   const double df = std::min(dfWithin, kAsGoodAsInfinite);
   return PR_IncompleteBeta(df / (f * dfBetween + df), df / 2, dfBetween / 2);

@@ -1,5 +1,5 @@
 // Tail probabilities for the significance tests. Each function is undefined outside its domain.
-// The series stop at a relative 1e-6, which is ample for a printed confidence level.
+// They are accurate to about 1e-6, and chi-square beyond 66 degrees of freedom to about 2e-4.
 #pragma once
 
 namespace zq::print {
