@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/data_file/data_file_state.h"
+#include "engine/display/display_state.h"
+#include "engine/input/input_state.h"
 #include "engine/interpreter/code_lists.h"
 #include "engine/interpreter/program.h"
 #include "engine/interpreter/registers.h"
@@ -12,6 +14,7 @@
 #include "engine/record/counters.h"
 #include "engine/record/raw_record.h"
 #include "engine/record/record.h"
+#include "engine/report/report_state.h"
 #include "engine/stage/stage.h"
 #include "engine/tables/tables_store.h"
 #include "framework/run_context.h"
@@ -37,11 +40,16 @@ struct COMTXI {
   CurrentVariable current;
   PreservedVariables preserved;
   ManipState manip;
+  Inputs input;
+  PunchOutputs punch;
+  Display display;
 
   // Of the whole phase.
   CompiledFiles compiled;
   DataFile idf;
   TablesStore tables;
+  DataReport report;
+  Listings listings;
   FormatOptions savedOptions;    // The values that each stage and each FORMAT start from.
   std::uint32_t randomSeed = 1;  // The state of %RAND's generator.
   std::int64_t faultTotal = 0;   // Faults of the stages that have ended.

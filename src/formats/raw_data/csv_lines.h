@@ -14,11 +14,12 @@
 namespace zq {
 
 struct CsvReader {
-  Encoding encoding = Encoding::Ansi;  // By the file's byte-order mark.
+  Encoding encoding = Encoding::Ansi;  // Of the file.
   char separator = '\0';               // Detected from the first line.
   bool unclosedQuote = false;          // The file ended inside quotes.
 
-  // The current line: field i runs from starts[i] to the byte before starts[i + 1] - 1.
+  // The current line: field i begins at starts[i], and one separator stands between it and the
+  // next.
   const char* text = nullptr;
   std::size_t fieldCount = 0;
   std::vector<std::uint32_t> starts;
@@ -36,9 +37,6 @@ struct CsvReader {
     return {text + starts[index], starts[index + 1] - starts[index] - 1};
   }
 };
-
-// Makes the reader ready for a stream that stands at the start of its file.
-void StartCsv(RunContext& run, ByteStream& stream, CsvReader& csv);
 
 [[nodiscard]] ReadResult ReadCsvLine(RunContext& run, ByteStream& stream, CsvReader& csv);
 

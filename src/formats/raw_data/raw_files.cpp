@@ -41,7 +41,7 @@ int CountFaultyRecord(RunContext& run, DataFileDesc& file) {
 
 std::optional<std::string_view> NextLine(RunContext& run, DataFileDesc& file) {
   const bool wide = file.dataType == RawDataType::Uni;
-  if (wide && file.stream.filePos == 0) SkipByteOrderMark(run, file.stream);
+  if (wide && file.stream.filePos == 0) StartText(run, file.stream);
   std::optional<std::string_view> line =
       wide ? TakeLine(run, file.stream, LineEnd::WideLineFeedOrNul, 2 * kRawBufferBytes)
            : TakeLine(run, file.stream, LineEnd::LineFeedOrNul, kRawBufferBytes);
@@ -69,8 +69,7 @@ bool IsBlankRecord(RawDataType type, std::string_view bytes, std::span<const Pun
 
 int WritePending(RunContext& run, DataFileDesc& file) {
   ByteStream& stream = file.stream;
-  const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.pending.data()),
-                        file.pending.size());
+  const std::span bytes = BytesOf(file.pending);
   if (!stream.failed && !bytes.empty()) {
     stream.failed = WithRetry(run, Message::UnableToWrite, stream.name, [&] {
                       return stream.handle->WriteAt(stream.filePos, bytes) == 0;

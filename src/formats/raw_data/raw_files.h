@@ -27,7 +27,8 @@ struct DataFileDesc {
   ByteStream stream;
   RawDataType dataType = RawDataType::Unknown;
   RawOpenMode openMode = RawOpenMode::Read;
-  std::string pending;  // Encoded records not yet written.
+  std::string pending;      // Encoded records not yet written.
+  std::u16string wideLine;  // The latest line, when it was read as wide text.
 
   std::int64_t linesRead = 0;
   std::int64_t blankLines = 0;

@@ -3,39 +3,35 @@
 #include <algorithm>
 #include <optional>
 
+#include "framework/text/strings.h"
+#include "platform/code_page.h"
+
 namespace zq {
 namespace {
 
-// Both return the number of columns filled.
-std::size_t CopyColumns(std::string_view line, std::span<char> columns) {
+// Returns the number of columns filled.
+template <typename Char>
+std::size_t CopyColumns(std::basic_string_view<Char> line, std::span<Char> columns) {
   if (line.ends_with('\r')) line.remove_suffix(1);
-  const std::string_view head = line.substr(0, columns.size());
-  if (head.find('\r') == std::string_view::npos && head.find('\0') == std::string_view::npos) {
+  const auto head = line.substr(0, columns.size());
+  if (head.find('\r') == head.npos && head.find(Char{}) == head.npos) {
     std::ranges::copy(head, columns.begin());
     return head.size();
   }
   std::size_t count = 0;
-  for (const char c : line) {
-    if (c != '\r' && count < columns.size()) columns[count++] = c == '\0' ? ' ' : c;
+  for (const Char c : line) {
+    if (c != '\r' && count < columns.size()) columns[count++] = c == '\0' ? Char{' '} : c;
   }
   return count;
 }
 
-std::size_t CopyColumns(std::string_view line, std::span<char16_t> columns) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at + 1 < line.size() && count < columns.size(); at += 2) {
-    const char16_t unit = WideUnitAt(line, at);
-    if (unit != u'\r') columns[count++] = unit;
-  }
-  return count;
-}
-
-template <typename Char>
+// `decode` turns the bytes of a line into a view of its characters.
+template <typename Char, typename Decode>
 ReadResult ReadColumns(RunContext& run, DataFileDesc& file, LineEnd lineEnd,
-                       std::span<Char> columns) {
+                       std::span<Char> columns, Decode decode) {
   while (const std::optional<std::string_view> line =
              TakeLine(run, file.stream, lineEnd, kRawBufferBytes * sizeof(Char))) {
-    const std::size_t count = CopyColumns(*line, columns);
+    const std::size_t count = CopyColumns<Char>(decode(*line), columns);
     if (count == 0) {
       ++file.blankLines;
       continue;
@@ -47,25 +43,74 @@ ReadResult ReadColumns(RunContext& run, DataFileDesc& file, LineEnd lineEnd,
   return EndOrFailure(file.stream);
 }
 
+bool BeginsLikeUtf16(std::string_view start) {
+  return start.size() >= 4 && start[0] != '\0' && start[1] == '\0' && start[2] != '\0' &&
+         start[3] == '\0';
+}
+
 }  // namespace
 
-Encoding SkipByteOrderMark(RunContext& run, ByteStream& stream) {
-  const std::string_view start = PeekBytes(run, stream, kUtf8Mark.size());
-  if (start == kUtf8Mark) {
+Encoding StartText(RunContext& run, ByteStream& stream) {
+  const std::string_view start = PeekBytes(run, stream, 4);
+  if (start.starts_with(kUtf8Mark)) {
     SkipBytes(run, stream, kUtf8Mark.size());
     return Encoding::Utf8;
   }
-  if (!start.starts_with(kUtf16Mark)) return Encoding::Ansi;
-  SkipBytes(run, stream, kUtf16Mark.size());
-  return Encoding::Utf16;
+  if (start.starts_with(kUtf16Mark)) {
+    SkipBytes(run, stream, kUtf16Mark.size());
+    return Encoding::Utf16;
+  }
+  return BeginsLikeUtf16(start) ? Encoding::Utf16 : Encoding::Ansi;
+}
+
+bool HasText(RunContext& run, ByteStream& stream) {
+  const std::string_view rest = PeekBytes(run, stream, kRawBufferBytes);
+  return rest.size() == kRawBufferBytes || rest.find_first_not_of(kControlZ) != rest.npos;
+}
+
+TextSize MeasureText(RunContext& run, ByteStream& stream, Encoding encoding) {
+  TextSize size;
+  std::u16string text;
+  for (std::string_view block; !(block = TakeBytes(run, stream, kRawBufferBytes)).empty();) {
+    if (encoding == Encoding::Utf16) {
+      DecodeUtf16(block, text);
+    } else {
+      text = DecodeBytes(block, encoding);
+    }
+    size.characters += std::ssize(text);
+    size.nuls += std::ranges::count(text, u'\0');
+  }
+  RewindStream(stream);
+  StartText(run, stream);
+  return size;
 }
 
 ReadResult ReadTextLine(RunContext& run, DataFileDesc& file, std::span<char> columns) {
-  return ReadColumns(run, file, LineEnd::LineFeed, columns);
+  return ReadColumns(run, file, LineEnd::LineFeed, columns,
+                     [](std::string_view line) { return line; });
 }
 
-ReadResult ReadTextLine(RunContext& run, DataFileDesc& file, std::span<char16_t> columns) {
-  return ReadColumns(run, file, LineEnd::WideLineFeedOrNul, columns);
+ReadResult ReadTextLine(RunContext& run, DataFileDesc& file, Encoding encoding,
+                        std::span<char16_t> columns) {
+  const bool utf16 = encoding == Encoding::Utf16;
+  return ReadColumns(run, file, utf16 ? LineEnd::WideLineFeedOrNul : LineEnd::LineFeed, columns,
+                     [&](std::string_view line) -> std::u16string_view {
+                       if (!utf16) return file.wideLine = DecodeBytes(line, encoding);
+                       DecodeUtf16(line, file.wideLine);
+                       return file.wideLine;
+                     });
+}
+
+void DecodeUtf16(std::string_view bytes, std::u16string& text) {
+  text.resize(bytes.size() / 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                    static_cast<unsigned char>(bytes[2 * i + 1]) << 8U);
+  }
+}
+
+std::u16string DecodeBytes(std::string_view bytes, Encoding encoding) {
+  return encoding != Encoding::Ansi || IsUtf8Text(bytes) ? Utf8ToWide(bytes) : AnsiToWide(bytes);
 }
 
 }  // namespace zq

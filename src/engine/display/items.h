@@ -1,0 +1,24 @@
+// The items of a display statement, added to its line: as text, or as the fields of LIST CSV.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/work_area.h"
+
+namespace zq::engine {
+
+enum class Naming { Is, NameOnly, SetTo };
+
+struct ItemForm {
+  Naming naming = Naming::Is;
+  bool texts = false;          // "&": codes are given by their labels.
+  bool columnPerCode = false;  // "*"
+};
+
+// Adds the variable or data location `tx.current`.
+void TX_ShowItem(COMTXI& tx, ItemForm form);
+
+// Adds a text of the labels file.
+void TX_ListTexts(COMTXI& tx, std::uint32_t position);
+
+}  // namespace zq::engine

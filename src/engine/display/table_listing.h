@@ -1,0 +1,10 @@
+// LIST of a table: its cells as a list of constants, or the values that a value table has met.
+#pragma once
+
+#include "engine/work_area.h"
+
+namespace zq::engine {
+
+Flow TX_ListTable(COMTXI& tx, const Instruction& in);
+
+}  // namespace zq::engine

@@ -1,0 +1,178 @@
+#include "engine/input/csv_read.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/input/input_files.h"
+#include "engine/interpreter/faults.h"
+#include "formats/labels/text_item.h"
+#include "formats/raw_data/text_lines.h"
+#include "framework/files/paths.h"
+#include "framework/messages/log.h"
+#include "framework/messages/reports.h"
+#include "framework/text/numbers.h"
+#include "framework/text/run_text.h"
+#include "framework/text/strings.h"
+
+namespace zq::engine {
+namespace {
+
+std::u16string Folded(std::u16string text) {
+  std::ranges::transform(text, text.begin(), WideToUpper);
+  return text;
+}
+
+// The header text given to a variable, in upper case; nothing when it has none or it is unreadable.
+std::optional<std::u16string> TX_GetCsvHeaderText(RunContext& run, std::string_view name,
+                                                  FilePosition position) {
+  if (position == 0) return std::nullopt;
+  const std::optional<TextItem> item = ReadTextItem(run, FileUnit::Labels, position);
+  if (item && !item->elements.empty() && item->elements.front().level != TextLevel::Empty) {
+    return Folded(TextToWide(run, item->elements.front().lines.front()));
+  }
+  ZQErrorBox(
+      run, Ask::No, name,
+      item ? "CSV header text failure, faulty data" : "CSV header text failure, faulty address");
+  return std::nullopt;
+}
+
+void MatchHeaderTexts(COMTXI& tx, Input& input, const std::vector<std::u16string>& header) {
+  const std::optional<std::u16string> serialText =
+      TX_GetCsvHeaderText(tx.run, "SERIAL", tx.compiled.labelsHeader.serialHeaderPos);
+  std::unordered_map<std::u16string, std::size_t> variables;
+  std::size_t number = 0;
+  for (const VarDirEntry& variable : tx.stage.variables) {
+    ++number;
+    if (auto text = TX_GetCsvHeaderText(tx.run, variable.name, variable.csvHeader)) {
+      variables.try_emplace(std::move(*text), number);
+    }
+  }
+  for (std::uint32_t column = 0; column < header.size(); ++column) {
+    if (header[column] == serialText) input.serialColumn = column;
+    const auto found = variables.find(header[column]);
+    if (found != variables.end()) input.columnOf[found->second] = column;
+  }
+}
+
+void MatchVariableNames(COMTXI& tx, Input& input, const std::vector<std::u16string>& header) {
+  std::unordered_map<std::u16string, std::size_t> variables;
+  for (std::size_t number = 1; number < input.columnOf.size(); ++number) {
+    if (input.columnOf[number] != kNoCsvColumn) continue;
+    variables.try_emplace(Folded(TextToWide(tx.run, tx.stage.variables[number - 1].name)), number);
+  }
+  for (std::uint32_t column = 0; column < header.size(); ++column) {
+    const std::u16string& name = header[column];
+    if (input.serialColumn == kNoCsvColumn && (name == u"SERIAL" || name == u"IOBS")) {
+      input.serialColumn = column;
+    }
+    if (const auto found = variables.extract(name)) input.columnOf[found.mapped()] = column;
+  }
+}
+
+void MatchHeader(COMTXI& tx, Input& input) {
+  std::vector<std::u16string> header;
+  for (std::size_t i = 0; i < input.csv.fieldCount; ++i) {
+    header.push_back(Folded(WideCsvField(input.csv, i)));
+  }
+  input.headerColumns = header.size();
+  input.serialColumn = kNoCsvColumn;
+  input.columnOf.assign(tx.stage.variables.size() + 1, kNoCsvColumn);
+
+  const auto logColumns = [&](std::string_view label) {
+    if (tx.run.info) LogLong(tx.run, LogLevel::Info, label, std::ssize(header));
+  };
+  logColumns("Columns in CSV data file (header texts)");
+  MatchHeaderTexts(tx, input, header);
+  logColumns("Columns in CSV data file (variable names)");
+  MatchVariableNames(tx, input, header);
+}
+
+// Takes a pass of its own over the file, so it is made only for the detailed log.
+void LogCharacterCounts(COMTXI& tx, Input& input) {
+  const TextSize size = MeasureText(tx.run, input.file.stream, input.encoding);
+  LogLong(tx.run, LogLevel::Info, "Characters in CSV data file", size.characters);
+  LogLong(tx.run, LogLevel::Info, "Usable characters in CSV data file",
+          size.characters - size.nuls);
+  input.csvCharacters = size.characters;
+}
+
+// False, with the file closed, when it has no further line.
+bool ReadFields(COMTXI& tx, Input& input) {
+  const ReadResult result = ReadCsvLine(tx.run, input.file.stream, input.csv);
+  // A quote that is never closed has swallowed every line behind it.
+  if (result == ReadResult::Record && !input.csv.unclosedQuote) return true;
+  if (result != ReadResult::End) ReportUnreadableFile(tx, input);
+  if (tx.run.info) {
+    LogLong(tx.run, LogLevel::Info, "CSV data file reading finished at", input.csvCharacters);
+  }
+  CloseInputFile(tx, input);
+  return false;
+}
+
+// Opens the next file that has a header row. A missing file is a failure that ends the stage.
+ReadResult OpenNextCsvFile(COMTXI& tx, Input& input) {
+  while (std::optional<std::string> path = TakeNextFileName(tx, input)) {
+    StripFixedLen(*path);
+    if (!platform::Files().Exists(*path)) {
+      ReportMessageWithPath(tx.run, Message::FileNotFound, *path);
+      CountFault(tx);
+      RaiseErrorLevel(tx, Severity::Error);
+      return ReadResult::Failed;
+    }
+    if (!OpenTextInput(tx, input, *path)) continue;
+    if (tx.run.info) LogCharacterCounts(tx, input);
+    input.csv = {.encoding = input.encoding};
+    if (!ReadFields(tx, input)) continue;
+    MatchHeader(tx, input);
+    return ReadResult::Record;
+  }
+  return ReadResult::End;
+}
+
+void TakeSerial(COMTXI& tx, Input& input) {
+  const std::string_view field = TrimmedCsvField(input.csv, input.serialColumn);
+  const std::optional<std::int64_t> value = ParseInt64(field);
+  input.serial.value = value.value_or(0);
+  if (value) {
+    input.serial.text.resize(field.size());
+    std::ranges::copy(field, input.serial.text.begin());
+  } else {
+    input.serial.text = WideCsvField(input.csv, input.serialColumn);
+  }
+  StoreSerial(tx, input.serial);
+}
+
+void UseLine(COMTXI& tx, Input& input) {
+  ++input.file.linesRead;
+  if (input.csv.fieldCount > input.headerColumns) {
+    RunMessageLogW(tx.run, RunMessage::CsvColumnCountDiffers, Utf8ToWide(input.file.stream.name));
+    CountFault(tx);
+  }
+  TakeSerial(tx, input);
+  TX_SetCsvListValues(tx, input);
+  CountDataLine(tx, input);
+}
+
+}  // namespace
+
+Flow TX_ReadCsv(COMTXI& tx, Input& input, std::uint32_t endOfFile) {
+  while (!PumpMessages(tx.run)) {
+    const ReadResult file = input.open ? ReadResult::Record : OpenNextCsvFile(tx, input);
+    if (file == ReadResult::End && endOfFile != 0) return JumpTo(tx, endOfFile);
+    if (file != ReadResult::Record) break;
+    if (!ReadFields(tx, input)) continue;
+    if (!IsBlankCsvLine(input.csv)) {
+      UseLine(tx, input);
+      return Flow::Next;
+    }
+    ++input.file.blankLines;
+  }
+  return Flow::EndStage;
+}
+
+void SkipCsvHeader(COMTXI& tx, Input& input) {
+  ReadFields(tx, input);
+  input.csv.fieldCount = 0;
+}
+
+}  // namespace zq::engine

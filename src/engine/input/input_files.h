@@ -1,0 +1,49 @@
+// The files of the inputs: opened in turn, read a line at a time, accounted for and closed. A file
+// that cannot be read fails the run once the stage has ended.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/work_area.h"
+
+namespace zq::engine {
+
+// The layout in which a file of that name is read or written as punch words; nothing, after a
+// report, when the run's kind of data does not allow its extension.
+std::optional<RawDataType> TX_RawDataType(RunContext& run, std::string_view path);
+
+// Takes and logs the input's next file name, and the values that the list of files gives with it.
+// Nothing when all have been used.
+std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input);
+
+// Opens a file to be read as text. False, after a report, when it cannot be read or is empty.
+bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path);
+
+// Logs and counts the failure of the input's file.
+void ReportUnreadableFile(COMTXI& tx, const Input& input);
+
+// Reports the line counts of the file in use, if there is one, and closes it.
+void CloseInputFile(COMTXI& tx, Input& input);
+
+// Reads the input's next line into its hold area. False when all its files have ended.
+bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width);
+
+// Counts a line just read in the stage, the run and the built-in counters.
+void CountDataLine(COMTXI& tx, const Input& input);
+
+// Puts the lines and records read so far on the status lines.
+void ShowReadProgress(COMTXI& tx);
+
+// Back to the start of the file in use or, when all files have ended, of the first.
+void RewindInput(COMTXI& tx, Input& input);
+
+// Gives the variables named in the list of data files their values for the file being read.
+void TX_SetCsvListValues(COMTXI& tx, const Input& input);
+
+// Gives IOBS, when the stage has it, the serial's text or its value.
+void StoreSerial(COMTXI& tx, const Serial& serial);
+
+}  // namespace zq::engine

@@ -1,0 +1,56 @@
+#include "engine/raw_fields/numeric_fields.h"
+
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include "engine/interpreter/rounding.h"
+#include "engine/record/raw_columns.h"
+#include "framework/text/strings.h"
+
+namespace zq::engine {
+namespace {
+
+std::optional<double> ParseNumber(const FormatOptions& options, std::string_view text,
+                                  Decimals decimals) {
+  if (options.IsOn(Opt::ABF))
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  if (!options.IsOn(Opt::ANF) && text.find('-') != std::string_view::npos) return std::nullopt;
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+
+  // The first character rules out a second sign, and the words for infinity and "not a number".
+  if (text.empty() || !(IsDigit(text.front()) || text.front() == '.')) return std::nullopt;
+  if (decimals == Decimals::Refused && !std::ranges::all_of(text, IsDigit)) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+double ConvertNumber(const COMTXI& tx, std::string_view text, Decimals decimals) {
+  return ParseNumber(tx.run.opt, text, decimals).value_or(OptionReal(tx, Opt::IFF));
+}
+
+std::int64_t RoundField(double value) {
+  return WithinLimit(value, kMaxRegisterInteger) ? RoundToInteger(value) : kUndefinedInt64;
+}
+
+double FieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals) {
+  if (AreColumnsBlank(tx.raw, first, width)) return OptionReal(tx, Opt::IFB);
+  const std::string_view text = ColumnBytes(tx.raw, first, width, tx.input.scratch);
+  if (const std::int64_t value = PlainDigits(text); value >= 0) return static_cast<double>(value);
+  return ConvertNumber(tx, tx.run.opt.IsOn(Opt::ATF) ? RTrim(text) : text, decimals);
+}
+
+void InsertCode(CodeList& list, std::int64_t value) {
+  if (!std::in_range<Code>(value)) return;
+  const auto code = static_cast<Code>(value);
+  const auto end = list.codes.begin() + list.length;
+  const auto place = std::lower_bound(list.codes.begin(), end, code);
+  if ((place == end || *place != code) && list.Append(code)) std::rotate(place, end, end + 1);
+}
+
+}  // namespace zq::engine
