@@ -26,7 +26,7 @@ double Mode(const Distribution& rows, std::size_t position) {
   double mode = kUndefinedReal;
   for (const CountRow& row : rows) {
     const double count = row.values[position];
-    if (!IsFigure(count) || count < largest) continue;
+    if (!IsNumber(count) || count < largest) continue;
     mode = count > largest ? row.score : kUndefinedReal;
     largest = count;
   }
@@ -41,8 +41,8 @@ struct ScoreRange {
 ScoreRange OccupiedScores(const Distribution& rows, std::size_t position) {
   ScoreRange range;
   for (const CountRow& row : rows) {
-    if (!IsFigure(row.values[position]) || row.values[position] == 0) continue;
-    range.lowest = IsFigure(range.lowest) ? std::min(range.lowest, row.score) : row.score;
+    if (!IsNumber(row.values[position]) || row.values[position] == 0) continue;
+    range.lowest = IsNumber(range.lowest) ? std::min(range.lowest, row.score) : row.score;
     range.highest = std::max(range.highest, row.score);
   }
   return range;
@@ -51,12 +51,12 @@ ScoreRange OccupiedScores(const Distribution& rows, std::size_t position) {
 }  // namespace
 
 void PR_ColumnMoments(const StatisticsSetup& setup, ColStatsRec& column) {
-  if (!(column.base > 0) || !IsFigure(column.sumX)) return;
+  if (!(column.base > 0) || !IsNumber(column.sumX)) return;
   column.mean = column.sumX / column.base;
 
   const double base = column.base / setup.sfx;
   const double divisor = setup.opt.IsOn(Opt::POP) ? base : base - 1;
-  if (divisor <= 0 || !IsFigure(column.sumX2)) return;
+  if (divisor <= 0 || !IsNumber(column.sumX2)) return;
   column.ss = column.sumX2 / setup.sfx - Square(column.sumX / setup.sfx) / base;
   if (column.ss <= 0) {
     column.variance = column.sd = column.errVar = column.se = 0;
@@ -78,20 +78,20 @@ double ScoreAtCount(const Distribution& rows, std::size_t position, double targe
   double below = 0;
   for (auto row = rows.begin(); row != rows.end(); ++row) {
     const double count = row->values[position];
-    if (!IsFigure(count)) continue;
+    if (!IsNumber(count)) continue;
     if (below + count < target) {
       below += count;
       continue;
     }
-    if (!IsFigure(row->high)) break;
+    if (!IsNumber(row->high)) break;
     if (below + count > target) {
-      if (!IsFigure(row->low)) break;
+      if (!IsNumber(row->low)) break;
       return row->low + (target - below) / count * (row->high - row->low);
     }
     const auto next = std::find_if(row + 1, rows.end(), [position](const CountRow& later) {
       return later.values[position] > 0;
     });
-    if (next == rows.end() || !IsFigure(next->low)) break;
+    if (next == rows.end() || !IsNumber(next->low)) break;
     return (row->high + next->low) / 2;
   }
   return kUndefinedReal;

@@ -65,7 +65,7 @@ ContingencyTable TableOfGroup(const HeaderGroup& group, const Distribution& rows
   for (const CountRow& row : rows) {
     std::vector<double> counts;
     for (const std::size_t position : positions) {
-      counts.push_back(FigureOrZero(row.values[position]));
+      counts.push_back(NumberOrZero(row.values[position]));
     }
     if (Sum(counts) > 0) table.rows.push_back(std::move(counts));
   }
@@ -75,12 +75,12 @@ ContingencyTable TableOfGroup(const HeaderGroup& group, const Distribution& rows
 ContingencyTable TableAgainstRest(std::size_t position, const Distribution& rows,
                                   std::span<const ColStatsRec> columns) {
   const double base = columns[position].base;
-  const double total = columns[kTotalColumnPosition].base;
+  const double total = columns[kTotalPosition].base;
   if (!(base > 0 && base < total)) return {};
   ContingencyTable table{.bases = {base, total - base}};
   for (const CountRow& row : rows) {
-    const double rowTotal = row.values[kTotalColumnPosition];
-    const double count = FigureOrZero(row.values[position]);
+    const double rowTotal = row.values[kTotalPosition];
+    const double count = NumberOrZero(row.values[position]);
     if (rowTotal > 0) table.rows.push_back({count, rowTotal - count});
   }
   return table;
@@ -121,7 +121,7 @@ TestResult CompareCumulatives(const Distribution& rows, std::span<const ColStats
 template <typename Visit>
 void ForEachRankedRow(const Distribution& rows, std::size_t position, Visit visit) {
   for (const CountRow& row : rows) {
-    const double rowTotal = row.values[kTotalColumnPosition];
+    const double rowTotal = row.values[kTotalPosition];
     if (rowTotal > 0 && row.values[position] >= 0) visit(row.values[position], rowTotal);
   }
 }
@@ -168,7 +168,7 @@ void PR_ChiSquare(const FormatOptions& opt, const Banner& banner, const Distribu
 
 void PR_KSTestVsRest(const Banner& banner, const Distribution& rows,
                      std::span<ColStatsRec> columns) {
-  const double total = columns[kTotalColumnPosition].base;
+  const double total = columns[kTotalPosition].base;
   if (!(total > 0)) return;
   for (const BannerColumn& entry : banner.columns) {
     ColStatsRec& column = columns[entry.position];
@@ -201,7 +201,7 @@ KSTestMatrix PR_KSTestPairs(const Banner& banner, const Distribution& rows,
 
 void PR_MannWhitney(const Banner& banner, const Distribution& rows,
                     std::span<ColStatsRec> columns) {
-  const double total = columns[kTotalColumnPosition].base;
+  const double total = columns[kTotalPosition].base;
   if (!(total > 2)) return;
   for (const BannerColumn& entry : banner.columns) {
     ColStatsRec& column = columns[entry.position];

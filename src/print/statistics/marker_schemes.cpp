@@ -89,7 +89,7 @@ std::optional<Proportion> ProportionAt(const MarkerSetup& marking, const Proport
                                        std::size_t position) {
   const Proportion proportion{row.values[position], row.bases[position].base,
                               SampleSize(marking.setup, row.bases[position])};
-  if (!IsFigure(proportion.value) || !IsFigure(proportion.base) || !IsFigure(proportion.n)) {
+  if (!IsNumber(proportion.value) || !IsNumber(proportion.base) || !IsNumber(proportion.n)) {
     return std::nullopt;
   }
   return proportion;
@@ -102,7 +102,7 @@ bool LargeEnough(const MarkerSetup& marking, const Proportion& a, const Proporti
 int TestProportions(const MarkerSetup& marking, RowMarkers& markers, const Proportion& a,
                     const Proportion& b, double overlap = 0) {
   const ProportionResult result = PR_PropTest(RuleOf(marking), a, b, overlap);
-  if (result.level >= kTracedFromLevel && IsFigure(result.p)) {
+  if (result.level >= kTracedFromLevel && IsNumber(result.p)) {
     Trace(marking, markers, {{"t test value", result.statistic}, {"probability", result.p}});
   } else if (result.level >= kTracedFromLevel) {
     Trace(marking, markers, {{"Z test value", result.statistic}});
@@ -117,7 +117,7 @@ void MarkProportionAgainstRest(const MarkerSetup& marking, const ProportionRow& 
   const ColumnBase& column = row.bases[position];
   for (const double figure : {total.base, total.count, row.values[totalPosition], column.base,
                               column.count, row.values[position]}) {
-    if (!IsFigure(figure)) return;
+    if (!IsNumber(figure)) return;
   }
   markers.testsDone = true;
 
@@ -189,7 +189,7 @@ void MarkByMarascuilo(const MarkerSetup& marking, const ProportionRow& row,
 
 void MarkMeanAgainstRest(const MarkerSetup& marking, const ColStatsRec& column,
                          std::size_t position, RowMarkers& markers) {
-  if (!IsFigure(column.restP) || !IsFigure(column.restT) || column.restT == 0) return;
+  if (!IsNumber(column.restP) || !IsNumber(column.restT) || column.restT == 0) return;
   markers.testsDone = true;
   const int level = PR_ConfidencePercent(column.restP);
   if (level >= kTracedFromLevel) {
@@ -204,7 +204,7 @@ void MarkMeanPair(const MarkerSetup& marking, const ColumnMeans& means, const Ba
                   const BannerColumn& other, Rival rival, RowMarkers& markers) {
   const double ownMean = means.columns[own.position].mean;
   const double otherMean = means.columns[other.position].mean;
-  if (!IsFigure(ownMean) || !IsFigure(otherMean)) return;
+  if (!IsNumber(ownMean) || !IsNumber(otherMean)) return;
   markers.testsDone = true;
   if (otherMean >= ownMean) return;
 
@@ -243,7 +243,7 @@ void MarkWithGroupingLetters(const MarkerSetup& marking, RowMarkers& markers, En
 RowMarkers PR_PropMarkers(const MarkerSetup& marking, const ProportionRow& row) {
   RowMarkers markers;
   if (MarksAgainstRest(marking)) {
-    std::size_t total = kTotalColumnPosition;
+    std::size_t total = kTotalPosition;
     for (const BannerColumn& column : marking.banner.columns) {
       if (column.isTotal) {
         total = column.position;
@@ -301,7 +301,7 @@ RowMarkers PR_MeanGroupLetters(const MarkerSetup& marking, const ColumnMeans& me
   RowMarkers markers;
   const auto entryAt = [&](std::size_t position) -> std::optional<GroupingEntry> {
     const ColStatsRec& column = means.columns[position];
-    if (!IsFigure(column.mean) || !IsFigure(row.values[position]) ||
+    if (!IsNumber(column.mean) || !IsNumber(row.values[position]) ||
         !(row.bases[position].base > 0)) {
       return std::nullopt;
     }

@@ -86,7 +86,7 @@ std::optional<DifferenceVariance> VarianceOfDifference(const StatisticsSetup& se
 
 TestResult TestAgainstRest(const StatisticsSetup& setup, const ColStatsRec& total,
                            const ColStatsRec& column) {
-  if (!IsFigure(total.errVar) || !IsFigure(column.errVar)) return {};
+  if (!IsNumber(total.errVar) || !IsNumber(column.errVar)) return {};
   if (setup.effectiveBases && total.sumW2 <= 0) return {};
   const double restBase = total.base - column.base;
   const double restCount = setup.effectiveBases
@@ -123,7 +123,7 @@ TestResult AnalyseVariance(const StatisticsSetup& setup, const HeaderGroup& grou
   for (const BannerColumn& member : group.columns) {
     const ColStatsRec& column = columns[member.position];
     const Sums sums = ScaledSums(column, setup.sfx);
-    if (!(sums.base >= 1) || !IsFigure(column.mean)) continue;
+    if (!(sums.base >= 1) || !IsNumber(column.mean)) continue;
     ++taken;
     all = all + sums;
     count += column.count;
@@ -155,7 +155,7 @@ TestResult PR_MeanTTestPair(const StatisticsSetup& setup, const ColumnMeans& mea
   const ColStatsRec& a = means.columns[first];
   const ColStatsRec& b = means.columns[second];
   const int minimum = setup.opt.Number(Opt::MCM);
-  if (!IsFigure(a.sd) || !IsFigure(b.sd) || a.count < minimum || b.count < minimum) return {};
+  if (!IsNumber(a.sd) || !IsNumber(b.sd) || a.count < minimum || b.count < minimum) return {};
 
   const std::optional<std::size_t> pair = setup.OverlapIndex(first, second);
   const double overlap = pair && *pair < means.overlaps.size() ? means.overlaps[*pair].count : 0;
@@ -182,7 +182,7 @@ void PR_MeanTests(const StatisticsSetup& setup, const Banner& banner,
                   std::span<ColStatsRec> columns) {
   const int shg = setup.opt.Number(Opt::SHG);
   if (TestsAgainstRest(shg)) {
-    std::size_t total = kTotalColumnPosition;
+    std::size_t total = kTotalPosition;
     for (const BannerColumn& entry : banner.columns) {
       if (entry.isTotal) {
         total = entry.position;

@@ -67,7 +67,7 @@ ProportionResult PR_PropTest(ProportionRule rule, const Proportion& a, const Pro
     if (!(size > kNegligible)) return {};
   }
   if (!AllowsForOverlap(rule)) overlap = 0;
-  if (!IsFigure(overlap)) return {};
+  if (!IsNumber(overlap)) return {};
 
   double difference = std::abs(a.Share() - b.Share());
   if (CorrectsForContinuity(rule)) difference -= (1 / a.n + 1 / b.n) / 2;

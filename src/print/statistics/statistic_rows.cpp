@@ -35,7 +35,7 @@ std::vector<double> ReadColumns(const TablePart& part, Read read) {
   if (part.stats.colStats.empty()) return values;
   for (std::size_t position = 0; position < values.size(); ++position) {
     const double value = read(part.stats.colStats[position]);
-    if (IsFigure(value)) values[position] = value;
+    if (IsNumber(value)) values[position] = value;
   }
   return values;
 }

@@ -10,7 +10,7 @@ namespace zq::print {
 std::optional<std::size_t> StatisticsSetup::OverlapIndex(std::size_t first,
                                                          std::size_t second) const {
   const auto dataColumn = [](std::size_t position) {
-    return static_cast<std::int64_t>(position) - static_cast<std::int64_t>(kTotalColumnPosition);
+    return static_cast<std::int64_t>(position) - kTotalPosition;
   };
   const std::int64_t pair = PairIndex(overlapColumns, dataColumn(first), dataColumn(second));
   if (pair == 0) return std::nullopt;

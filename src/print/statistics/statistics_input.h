@@ -2,7 +2,6 @@
 // minus 1, and every position held here lies within the rows and records that go with it.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -10,14 +9,11 @@
 
 #include "framework/format_options.h"
 #include "framework/undefined.h"
+#include "print/model/row_values.h"
 
 namespace zq::print {
 
-inline constexpr std::size_t kTotalColumnPosition = 1;
-
-// False for an undefined cell and for one that refers to a text.
-inline bool IsFigure(double x) { return std::isfinite(x) && x != kUndefinedReal; }
-inline double FigureOrZero(double x) { return IsFigure(x) ? x : 0; }
+inline double NumberOrZero(double x) { return IsNumber(x) ? x : 0; }
 
 inline double Square(double x) { return x * x; }
 
@@ -56,7 +52,7 @@ struct BannerColumn {
   std::u16string_view letter;
   std::u16string_view testLetters;  // Columns of other groups to be tested against; '?' for all.
 
-  bool IsData() const { return position > kTotalColumnPosition; }
+  bool IsData() const { return position > kTotalPosition; }
 };
 
 // Data columns that are tested against one another.

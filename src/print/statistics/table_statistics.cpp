@@ -91,7 +91,7 @@ CellMarkerList StoreMarkers(COMPRI& pr, TablePart& part, const RowMarkers& marke
 std::vector<const RowLabelEntry*> CountedRows(const TablePart& part) {
   std::vector<const RowLabelEntry*> rows;
   for (const RowLabelEntry& row : part.rows) {
-    if (row.IsData() && (!part.hasScores || IsFigure(row.value))) rows.push_back(&row);
+    if (row.IsData() && (!part.hasScores || IsNumber(row.value))) rows.push_back(&row);
   }
   const bool byValue = part.IsValueTable() && part.hasScores;
   std::ranges::sort(rows, [byValue](const RowLabelEntry* a, const RowLabelEntry* b) {
@@ -103,12 +103,12 @@ std::vector<const RowLabelEntry*> CountedRows(const TablePart& part) {
 void AddRow(const RowValues& values, double score, std::span<ColStatsRec> columns) {
   for (std::size_t position = 0; position < columns.size(); ++position) {
     const double weight = values.weighted[position];
-    if (!IsFigure(weight)) continue;
+    if (!IsNumber(weight)) continue;
     ColStatsRec& column = columns[position];
     column.base += weight;
-    column.count += FigureOrZero(values.unweighted[position]);
-    column.sumW2 += FigureOrZero(values.squaredWeights[position]);
-    if (!IsFigure(score)) continue;
+    column.count += NumberOrZero(values.unweighted[position]);
+    column.sumW2 += NumberOrZero(values.squaredWeights[position]);
+    if (!IsNumber(score)) continue;
     column.sumX += score * weight;
     column.sumX2 += score * score * weight;
   }
@@ -140,8 +140,8 @@ void ReadCountedSums(const StatisticsSetup& setup, TablePart& part) {
     ColStatsRec& column = part.stats.colStats[position];
     column.base = counts.weighted[position];
     column.count =
-        FigureOrZero((setup.effectiveBases ? counts.effective : counts.unweighted)[position]);
-    column.sumW2 = FigureOrZero(counts.squaredWeights[position]);
+        NumberOrZero((setup.effectiveBases ? counts.effective : counts.unweighted)[position]);
+    column.sumW2 = NumberOrZero(counts.squaredWeights[position]);
     column.sumX = sums.weighted[position];
     column.sumX2 = squares.weighted[position];
   }

@@ -31,7 +31,7 @@ struct CountTable {
       rows[r] = {score, score, score, {0, 0}};
       for (const std::vector<double>& column : counts) {
         rows[r].values.push_back(column[r]);
-        rows[r].values[kTotalColumnPosition] += column[r];
+        rows[r].values[kTotalPosition] += column[r];
       }
       for (std::size_t p = 0; p < columns.size(); ++p) {
         columns[p].count = columns[p].base += rows[r].values[p];
@@ -39,7 +39,7 @@ struct CountTable {
         columns[p].sumX2 += score * score * rows[r].values[p];
       }
     }
-    for (std::size_t p = kTotalColumnPosition; p < columns.size(); ++p) {
+    for (std::size_t p = kTotalPosition; p < columns.size(); ++p) {
       banner.columns.push_back({.position = p, .isTotal = p == 1, .groupStart = p == 2});
     }
     banner.groups = FindHeaderGroups(banner.columns);
