@@ -4,6 +4,7 @@
 
 #include "compiler/expressions/constants.h"
 #include "compiler/expressions/operands.h"
+#include "compiler/statements/display_statements.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 
@@ -68,8 +69,7 @@ int Redefine(COMRTI& rt, const Variable& known) {
   if (InArrayTemp(rt) || (writtenType != VarType::None && writtenType != known.type)) {
     return Fail(rt, RunMessage::FaultyVariableRedefinition);
   }
-  if (known.IsArray() && CompileTargetElement(rt, known) != 0) return -1;
-  rt.statement.operand = known.type == VarType::Character ? known : Variable{};
+  if (known.IsArray() && CompileElement(rt, known, ElementUse::Target) != 0) return -1;
   return 0;
 }
 
@@ -161,13 +161,6 @@ std::optional<Variable> ReadReference(COMRTI& rt, Repeat repeat, CsvField csv) {
   if (auto known = rtvarfind(rt, *name)) return known;
   if (IsReservedName(*name)) return MakeReservedVariable(rt, *name);
   return Refuse(rt, RunMessage::VariableReferencedBeforeDefinition);
-}
-
-Words DisplayItem(const Variable& operand) {
-  if (!operand.IsLocation()) return Pack(Opcode::OP_SHOWVAR, operand.number, false, false);
-  const bool field = operand.type == VarType::Field;
-  return Pack(Opcode::OP_SHOWLOC, field ? ShownLocation::Field : ShownLocation::Column,
-              Long{operand.location}, Long{field ? operand.locationWidth : 0});
 }
 
 }  // namespace

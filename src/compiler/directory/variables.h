@@ -47,6 +47,7 @@ struct Variable : VarDirEntry {
   bool IsArray() const { return subKind == SubKind::Array; }
   bool IsLocation() const { return operandKind == OperandKind::Location; }
   bool IsCsvField() const { return operandKind == OperandKind::CsvField; }
+  bool IsBinary() const { return subKind == SubKind::BinaryColumn; }
   bool HasCodes() const { return type == VarType::Single || type == VarType::Multi; }
 };
 

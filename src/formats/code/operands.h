@@ -90,6 +90,10 @@ enum class ReadKind : std::uint16_t { Plain, Next };
 // Of OP_ARRLS.
 enum class ArrayAccess : std::uint16_t { Load = 1, Store };
 
+// Of OP_ARRCODES. ListTarget works on the element that is to be stored, and TestNumbered takes the
+// code from register A.
+enum class ArrayCodes : std::uint16_t { TestOne = 1, TestRange, List, ListTarget, TestNumbered };
+
 // Of OP_ARRELEM: what the element is addressed for.
 enum class ElementUse : std::uint16_t { Test = 1, Target, Arithmetic };
 
