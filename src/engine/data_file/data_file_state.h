@@ -3,13 +3,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/data_file/data_file.h"
+#include "framework/run_context.h"
 
 namespace zq::engine {
+
+// Whether the dialect extends data files of earlier versions, and reads lists of mixed versions.
+inline bool TakesOldDataFiles(const RunContext& run) { return run.dialect >= Dialect::Poldex; }
 
 struct DataFileWriter {
   bool open = false;
@@ -36,8 +39,9 @@ struct DataFileReader {
   // The file being read. The handle is that of a file named by IDF=.
   std::string path;
   std::unique_ptr<platform::File> handle;
-  std::optional<IdfRecordReader> records;
+  std::unique_ptr<IdfRecordReader> records;
   std::int64_t fileRecordsLeft = 0;
+  std::uint32_t fileWords = 0;
 };
 
 struct DataFile {

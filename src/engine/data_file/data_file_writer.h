@@ -6,6 +6,9 @@
 
 namespace zq::engine {
 
+// The level of WRITE MARK that the start of each record marks.
+inline constexpr int kRecordMarkLevel = 2;
+
 // Creates the file, or under ADDWRT opens it to be extended.
 [[nodiscard]] int OpenDataFileToWrite(COMTXI& tx);
 

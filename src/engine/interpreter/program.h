@@ -25,6 +25,10 @@ struct Program {
 struct Block {
   const Instruction* first = nullptr;
   const Instruction* last = nullptr;  // Its OP_BLOCKEND.
+
+  bool Holds(std::int64_t position) const {
+    return position >= first->position && position <= last->position;
+  }
 };
 
 struct Control {
@@ -34,7 +38,7 @@ struct Control {
 
   bool loopsBlocks = false;    // TABLES without NOLOOP.
   std::optional<Block> block;  // While a block is looping over the batch.
-  int passNumber = 0;
+  bool recordResumed = false;  // A waiting record has gone on in this run through the code.
 
   std::vector<std::uint32_t> goOutStack;   // Return positions, where the record does not hold them.
   std::uint32_t checkpoint = 0;            // Behind this record's latest CHECKPOINT; 0 for none.

@@ -19,8 +19,8 @@ void SelectVariable(COMTXI& tx, int number);
 // data location.
 void TXSTV(COMTXI& tx);
 
-// Gives the variable the value that ZERO gives it. False for a variable without storage.
-bool ZeroVariable(COMTXI& tx, const VarDirEntry& variable);
+// Gives the variable, if it has storage, the value that ZERO gives it.
+void ZeroVariable(COMTXI& tx, const VarDirEntry& variable);
 
 // The value of the I or J variable at that record word; undefined when there is none.
 std::int64_t IntegerVariableAt(const COMTXI& tx, std::int64_t recordWord);

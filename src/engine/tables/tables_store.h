@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/tables_file/tables_file.h"
 
@@ -34,7 +35,10 @@ struct TablesStore {
     bool ignoresCase = false;
   };
   std::unordered_map<std::int64_t, ValueIndex> valueIndexes;
+
+  // Work space, kept to spare an allocation for each record.
   std::u16string valueKey;
+  std::vector<std::uint32_t> columns;
   bool quietAboutMissingRows = false;  // The user has seen enough of that message.
 
   // Offsets count bytes from the start of the table data.

@@ -124,6 +124,11 @@ bool HasSoundStorage(const VarDirEntry& entry) {
 
 }  // namespace
 
+bool LiesWithinRecord(const VarDirEntry& entry, std::int64_t recordWords) {
+  const std::int64_t lastWord = std::int64_t{entry.recordWord} + entry.StorageWords() - 1;
+  return entry.recordWord >= 1 && lastWord <= recordWords && HasSoundStorage(entry);
+}
+
 std::optional<std::uint32_t> rtvnadd(NameList& names, std::string_view name) {
   const std::size_t offset = names.bytes.size();
   if (offset + name.size() + 1 > kNameListLimit) return std::nullopt;
@@ -155,10 +160,7 @@ std::optional<std::vector<VarDirEntry>> rtvdread(RunContext& run, FileUnit unit,
     entry.origin = 1;
     entry.referenced = false;
     if (entry.bitCount == 0) continue;
-    const std::int64_t lastWord = std::int64_t{entry.recordWord} + entry.StorageWords() - 1;
-    if (entry.recordWord < 1 || lastWord > dataStage.idfWords || !HasSoundStorage(entry)) {
-      return std::nullopt;
-    }
+    if (!LiesWithinRecord(entry, dataStage.idfWords)) return std::nullopt;
   }
   return entries;
 }

@@ -54,6 +54,9 @@ struct VarDirEntry {
   std::int32_t StorageWords() const { return (bitOffset + bitCount + 15) / 16; }
 };
 
+// Whether the variable's storage suits its type and lies within a record of that many words.
+bool LiesWithinRecord(const VarDirEntry& entry, std::int64_t recordWords);
+
 // The NUL-terminated names, one after another, after the empty name.
 struct NameList {
   std::string bytes = std::string(1, '\0');

@@ -41,6 +41,11 @@ class IdfRecordReader {
 
   std::span<const std::uint16_t> record() const { return record_; }
 
+  // The file's words up to the end of the latest record, counted as its header counts them.
+  std::uint32_t WordsRead() const {
+    return static_cast<std::uint32_t>(fileOffset_ / 2 - (end_ - next_));
+  }
+
  private:
   // Makes at least that many unread words available.
   Result Need(std::size_t words);

@@ -4,6 +4,7 @@
 // Bits are numbered from the most significant bit of that word on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +25,48 @@ constexpr bool GetBit(const std::uint16_t* words, unsigned bit) {
 }
 constexpr void SetBit(std::uint16_t* words, unsigned bit) {
   words[bit / kWordBits] |= BitMask(bit);
+}
+
+constexpr std::int64_t WordsForBits(std::int64_t bits) {
+  return (bits + kWordBits - 1) / kWordBits;
+}
+
+// `keepMask` has the bits of the word that lie outside the variable.
+inline void StoreCode(std::uint16_t& word, unsigned shift, std::uint16_t keepMask,
+                      std::uint32_t code) {
+  word = static_cast<std::uint16_t>((word & keepMask) | (code << shift & ~keepMask));
+}
+
+// Calls `visit(word, mask)` for each word that holds some of `count` bits from bit `first`.
+template <typename Visit>
+void ForEachFieldWord(std::uint32_t first, std::uint32_t count, Visit visit) {
+  const std::uint32_t end = first + count;
+  for (std::uint32_t bit = first; bit < end; bit = (bit / kWordBits + 1) * kWordBits) {
+    const std::uint32_t word = bit / kWordBits;
+    std::uint32_t mask = 0xFFFFu >> bit % kWordBits;
+    if (const std::uint32_t inWord = end - word * kWordBits; inWord < kWordBits) {
+      mask &= ~(0xFFFFu >> inWord);
+    }
+    visit(word, static_cast<std::uint16_t>(mask));
+  }
+}
+
+// Calls `visit(i)`, in order, for each set bit among them; i counts from 0 at bit `first`.
+template <typename Visit>
+void ForEachSetBit(const std::uint16_t* words, std::uint32_t first, std::uint32_t count,
+                   Visit visit) {
+  ForEachFieldWord(first, count, [&](std::uint32_t word, std::uint16_t mask) {
+    for (std::uint16_t bits = words[word] & mask; bits != 0;) {
+      const unsigned bit = std::countl_zero(bits);
+      bits ^= BitMask(bit);
+      visit(word * kWordBits + bit - first);
+    }
+  });
+}
+
+inline void ClearBits(std::uint16_t* words, std::uint32_t first, std::uint32_t count) {
+  ForEachFieldWord(first, count,
+                   [&](std::uint32_t word, std::uint16_t mask) { words[word] &= ~mask; });
 }
 
 // An I, J or W variable: std::int32_t, std::int64_t or double. The place need not be aligned.

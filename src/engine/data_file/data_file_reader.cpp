@@ -1,0 +1,146 @@
+#include "engine/data_file/data_file_reader.h"
+
+#include <algorithm>
+
+#include "engine/data_file/old_numbers.h"
+#include "engine/stage/result_files.h"
+#include "framework/messages/log.h"
+#include "framework/messages/reports.h"
+
+namespace zq::engine {
+namespace {
+
+std::size_t FileCount(const RunContext& run) {
+  return std::max<std::size_t>(run.idfName.size(), 1);
+}
+
+// Null after a report.
+platform::File* OpenFile(COMTXI& tx, std::size_t number) {
+  RunContext& run = tx.run;
+  DataFileReader& reader = tx.idf.reader;
+  reader.records.reset();
+  if (run.idfName.empty()) {
+    if (ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Read) != 0) return nullptr;
+    const InternalFile& own = run.zqvars.internalFiles[InternalUnit::IDF];
+    reader.path = own.name;
+    return own.handle.get();
+  }
+  reader.path = FindInternalFile(run, run.idfName[number], InternalUnit::IDF);
+  reader.handle = OpenOtherRunsFile(run, reader.path);
+  return reader.handle.get();
+}
+
+// Opens a file, from number 0, and gets ready to read its records. Returns its header.
+std::optional<IdfHeader> StartFile(COMTXI& tx, std::size_t number) {
+  DataFileReader& reader = tx.idf.reader;
+  platform::File* const file = OpenFile(tx, number);
+  if (file == nullptr) return std::nullopt;
+  std::optional<IdfHeader> header = ReadIdfHeader(tx.run, *file, reader.path, ".IDF");
+  if (!header) return std::nullopt;
+  if (header->version > kIdfVersion) {
+    ReportMessageWithPath(tx.run, Message::IdfFromLaterVersion, reader.path);
+    return std::nullopt;
+  }
+  if (header->recordWords != tx.stage.header.idfWordsRead) {
+    RunMessageLog(tx.run, RunMessage::IdfNotCompatible);
+    return std::nullopt;
+  }
+  reader.records = std::make_unique<IdfRecordReader>(*file, *header);
+  reader.fileRecordsLeft = header->recordCount;
+  reader.fileWords = header->fileWords;
+  return header;
+}
+
+// Makes the file's version the one in use, unless it differs from that of the files before it in a
+// dialect that cannot mix versions.
+bool TakeVersion(COMTXI& tx, const IdfHeader& header, std::size_t number) {
+  if (number > 0 && header.version != tx.idf.version && !TakesOldDataFiles(tx.run)) return false;
+  tx.idf.version = header.version;
+  return true;
+}
+
+// A file that holds more or less than its header says must not pass for whole.
+int CheckFileEnd(COMTXI& tx) {
+  const DataFileReader& reader = tx.idf.reader;
+  const bool whole = reader.fileRecordsLeft > 0 || tx.idf.version != kIdfVersion ||
+                     reader.records->WordsRead() == reader.fileWords;
+  return whole ? 0 : ReportUnreadable(tx.run, reader.path, true);
+}
+
+int StartNextFileWithRecords(COMTXI& tx) {
+  DataFileReader& reader = tx.idf.reader;
+  while (reader.fileRecordsLeft == 0) {
+    const std::size_t number = reader.filesOpened++;
+    if (number == FileCount(tx.run)) return ReportUnreadable(tx.run, reader.path, true);
+    const std::optional<IdfHeader> header = StartFile(tx, number);
+    if (!header) return -1;
+    if (!TakeVersion(tx, *header, number)) {
+      ReportMessageWithPath(tx.run, Message::IdfVersionsDiffer, reader.path);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int ReadRecord(COMTXI& tx, std::span<std::uint16_t> words) {
+  using Result = IdfRecordReader::Result;
+  DataFileReader& reader = tx.idf.reader;
+  if (StartNextFileWithRecords(tx) != 0) return -1;
+  if (const Result result = reader.records->Next(); result != Result::Ok) {
+    return ReportUnreadable(tx.run, "IDF", result == Result::Damaged);
+  }
+  --reader.fileRecordsLeft;
+
+  std::fill(std::ranges::copy(reader.records->record(), words.begin()).out, words.end(), 0);
+  if (HasOldNumbers(tx.idf.version)) {
+    ConvertFromOldNumbers(std::span(tx.stage.variables).first(tx.stage.header.dataVariableCount),
+                          words);
+  }
+  return CheckFileEnd(tx);
+}
+
+}  // namespace
+
+int CheckDataFilesToRead(COMTXI& tx) {
+  RunContext& run = tx.run;
+  std::int64_t total = 0;
+  for (std::size_t number = 0; number < FileCount(run); ++number) {
+    SetStatusLine(run, 2, "Checking IDF");
+    const std::optional<IdfHeader> header = StartFile(tx, number);
+    if (!header) return -1;
+    total += header->recordCount;
+    LogLong(run, LogLevel::Info, "Records to be read", total);
+    if (!TakeVersion(tx, *header, number)) {
+      RunMessageLog(run, RunMessage::IdfNotCompatible);
+      return -1;
+    }
+    if (CheckFileEnd(tx) != 0) return -1;
+  }
+  if (run.maxIdf > 0 && run.maxIdf < total) {
+    total = run.maxIdf;
+    RunMessageLog(run, RunMessage::NotAllDataProcessed);
+  }
+  tx.idf.reader = {};
+  tx.idf.reader.recordsLeft = run.idfRecords = total;
+  return 0;
+}
+
+bool TX_ReadIdfBatch(COMTXI& tx) {
+  Records& records = tx.records;
+  std::int64_t& recordsLeft = tx.idf.reader.recordsLeft;
+  records.loaded =
+      static_cast<std::uint32_t>(std::min<std::int64_t>(recordsLeft, std::ssize(records.progress)));
+  recordsLeft -= records.loaded;
+  for (std::uint32_t record = 0; record < records.loaded; ++record) {
+    records.Select(record);
+    records.progress[record] = {};
+    if (ReadRecord(tx, {records.words, records.stride}) != 0) {
+      Abort(tx.run);
+      return false;
+    }
+  }
+  records.Select(0);
+  return records.loaded > 0;
+}
+
+}  // namespace zq::engine

@@ -1,0 +1,228 @@
+#include "engine/interpreter/register_opcodes.h"
+
+#include <limits>
+
+#include "engine/interpreter/faults.h"
+#include "engine/interpreter/rounding.h"
+#include "engine/record/variables.h"
+#include "engine/report/data_report.h"
+
+namespace zq::engine {
+namespace {
+
+// An integer variable's type operand is also its size in bytes.
+bool IsShortInteger(const Instruction& in) { return in.Word(3) == sizeof(std::int32_t); }
+
+// For the instructions that name an integer variable.
+template <Handler handle>
+Flow OnInteger(COMTXI& tx, const Instruction& in) {
+  if (IsShortInteger(in) || in.Word(3) == sizeof(std::int64_t)) return handle(tx, in);
+  ReportDataError(tx, RunMessage::FaultyInstruction);
+  return Flow::Next;
+}
+
+std::int64_t IntegerVariable(const COMTXI& tx, const Instruction& in) {
+  const std::uint16_t* words = tx.records.At(in.U32(1));
+  return IsShortInteger(in) ? Missing32To64(GetNumber<std::int32_t>(words))
+                            : GetNumber<std::int64_t>(words);
+}
+
+// The value register as an integer; undefined, after a report, when it lies beyond the limit.
+std::int64_t RoundedValue(COMTXI& tx, double limit) {
+  const double value = tx.reg.value;
+  if (WithinLimit(value, limit)) return RoundToInteger(value);
+  if (value != kUndefinedReal) ReportValueError(tx, RunMessage::IntegerOverflow, BuiltIn::XERRRI);
+  return kUndefinedInt64;
+}
+
+Flow StoreInteger(COMTXI& tx, const Instruction& in) {
+  constexpr double kInt64End = 0x1p63;
+  constexpr double kLastBeforeInt64End = 0x1.fffffffffffffp62;
+  std::uint16_t* words = tx.records.At(in.U32(1));
+  if (IsShortInteger(in)) {
+    SetNumber(words, Missing64To32(RoundedValue(tx, kMaxInt32Value)));
+  } else if (tx.reg.value == kInt64End) {
+    SetNumber(words, std::numeric_limits<std::int64_t>::max());
+  } else {
+    SetNumber(words, RoundedValue(tx, kLastBeforeInt64End));
+  }
+  return Flow::Next;
+}
+
+template <std::int64_t (*source)(const COMTXI&, const Instruction&)>
+Flow LoadA(COMTXI& tx, const Instruction& in) {
+  tx.reg.regA = source(tx, in);
+  return Flow::Next;
+}
+
+template <double (*source)(const COMTXI&, const Instruction&)>
+Flow LoadValue(COMTXI& tx, const Instruction& in) {
+  tx.reg.value = source(tx, in);
+  return Flow::Next;
+}
+
+template <double Registers::*target>
+Flow CopyValueTo(COMTXI& tx, const Instruction&) {
+  tx.reg.*target = tx.reg.value;
+  return Flow::Next;
+}
+
+std::int64_t SingleCodedVariable(const COMTXI& tx, const Instruction& in) {
+  return in.SingleCodeIn(*tx.records.At(in.U32(1)));
+}
+
+std::int64_t ShortConstant(const COMTXI&, const Instruction& in) { return in.I16(1); }
+std::int64_t LongConstant(const COMTXI&, const Instruction& in) { return in.I64(1); }
+std::int64_t Zero(const COMTXI&, const Instruction&) { return 0; }
+
+std::int64_t IntegerNumberA(const COMTXI& tx, const Instruction& in) {
+  const std::optional<std::size_t> word = in.ListItem(tx.reg.regA, sizeof(std::int32_t));
+  return word ? Missing32To64(in.I32(*word)) : kUndefinedInt64;
+}
+
+double RealVariable(const COMTXI& tx, const Instruction& in) {
+  return GetNumber<double>(tx.records.At(in.U32(1)));
+}
+
+double IntegerVariableAsReal(const COMTXI& tx, const Instruction& in) {
+  return IntegerToReal(IntegerVariable(tx, in));
+}
+
+double AAsReal(const COMTXI& tx, const Instruction&) { return IntegerToReal(tx.reg.regA); }
+double RealConstant(const COMTXI&, const Instruction& in) { return in.F64(1); }
+double ShortConstantAsReal(const COMTXI&, const Instruction& in) { return in.I16(1); }
+
+double RealNumber(const Instruction& in, std::int64_t number) {
+  const std::optional<std::size_t> word = in.ListItem(number, sizeof(double));
+  return word ? in.F64(*word) : kUndefinedReal;
+}
+
+double RealNumberA(const COMTXI& tx, const Instruction& in) { return RealNumber(in, tx.reg.regA); }
+
+double FirstDefinedRealOfListA(const COMTXI& tx, const Instruction& in) {
+  for (const Code code : tx.lists.a.Settled()) {
+    if (const double value = RealNumber(in, code); value != kUndefinedReal) return value;
+  }
+  return kUndefinedReal;
+}
+
+Flow RoundIntoA(COMTXI& tx, const Instruction&) {
+  tx.reg.regA = RoundedValue(tx, kMaxRegisterInteger);
+  return Flow::Next;
+}
+
+Flow CopyAToB(COMTXI& tx, const Instruction&) {
+  tx.reg.regB = tx.reg.regA;
+  return Flow::Next;
+}
+
+Flow ResetWeights(COMTXI& tx, const Instruction&) {
+  tx.reg.weight = tx.reg.factor = 1;
+  return Flow::Next;
+}
+
+Flow StoreReal(COMTXI& tx, const Instruction& in) {
+  SetNumber(tx.records.At(in.U32(1)), tx.reg.value);
+  return Flow::Next;
+}
+
+Flow SetBits(COMTXI& tx, const Instruction& in) {
+  *tx.records.At(in.U32(1)) |= in.Word(3);
+  return Flow::Next;
+}
+
+Flow KeepBits(COMTXI& tx, const Instruction& in) {
+  *tx.records.At(in.U32(1)) &= in.Word(3);
+  return Flow::Next;
+}
+
+Flow KeepBitsIfA(COMTXI& tx, const Instruction& in) {
+  return tx.reg.regA == in.I16(4) ? KeepBits(tx, in) : Flow::Next;
+}
+
+Flow SetSingleCode(COMTXI& tx, const Instruction& in) {
+  StoreCode(*tx.records.At(in.U32(1)), in.Word(3), in.Word(4), in.Word(5));
+  return Flow::Next;
+}
+
+Flow ChangeCodeOfValue(COMTXI& tx, const Instruction& in) {
+  const double value = tx.reg.value;
+  const std::int64_t code = WithinLimit(value, kMaxInt32Value) ? RoundToInteger(value) : 0;
+  if (code < 1 || code > in.I16(4)) {
+    ReportValueError(tx, RunMessage::ValueOutOfRange, BuiltIn::XERRMK);
+    return Flow::Next;
+  }
+  std::uint16_t* words = tx.records.At(in.U32(1));
+  const auto bit = static_cast<std::uint32_t>(in.Word(3) + code - 1);
+  if (in.Word(5) == 0) {
+    SetBit(words, bit);
+  } else {
+    ClearBits(words, bit, 1);
+  }
+  return Flow::Next;
+}
+
+Flow ZeroEach(COMTXI& tx, std::span<const VarDirEntry> variables) {
+  for (const VarDirEntry& variable : variables) {
+    if (variable.type == VarType::Column || variable.type == VarType::Field)
+      return ProgramError(tx, "ZERO");
+    ZeroVariable(tx, variable);
+  }
+  return Flow::Next;
+}
+
+Flow ZeroOne(COMTXI& tx, const Instruction& in) {
+  return ZeroEach(tx, std::span(tx.stage.variables).subspan(in.Word(1) - 1, 1));
+}
+
+Flow ZeroAllAfter(COMTXI& tx, const Instruction& in) {
+  return ZeroEach(tx, std::span(tx.stage.variables).subspan(in.Word(1)));
+}
+
+Flow ClearRecord(COMTXI& tx, const Instruction&) {
+  ClearVariables(tx);
+  return Flow::Next;
+}
+
+}  // namespace
+
+Handler RegisterHandler(Opcode opcode) {
+  using enum Opcode;
+  // clang-format off
+  switch (opcode) {
+    case OP_SBITS:      return LoadA<SingleCodedVariable>;
+    case OP_LOADI:      return OnInteger<LoadA<IntegerVariable>>;
+    case OP_AK16:       return LoadA<ShortConstant>;
+    case OP_AK64:       return LoadA<LongConstant>;
+    case OP_AZERO:      return LoadA<Zero>;
+    case OP_AINDEX:     return LoadA<IntegerNumberA>;
+    case OP_AROUND:     return RoundIntoA;
+    case OP_BSETA:      return CopyAToB;
+    case OP_LOADW:      return LoadValue<RealVariable>;
+    case OP_LOADIV:     return OnInteger<LoadValue<IntegerVariableAsReal>>;
+    case OP_AFLOAT:     return LoadValue<AAsReal>;
+    case OP_KF64:       return LoadValue<RealConstant>;
+    case OP_KI16:       return LoadValue<ShortConstantAsReal>;
+    case OP_VINDEX:     return LoadValue<RealNumberA>;
+    case OP_VLIST:      return LoadValue<FirstDefinedRealOfListA>;
+    case OP_SAVEV:      return CopyValueTo<&Registers::savedValue>;
+    case OP_SUMV:       return CopyValueTo<&Registers::sumValue>;
+    case OP_WEIGHT1SET: return CopyValueTo<&Registers::weight>;
+    case OP_WEIGHT2SET: return CopyValueTo<&Registers::factor>;
+    case OP_WEIGHT1:    return ResetWeights;
+    case OP_STOREI:     return OnInteger<StoreInteger>;
+    case OP_STOREW:     return StoreReal;
+    case OP_WORDOR:     return SetBits;
+    case OP_WORDAND:    return KeepBits;
+    case OP_CLEARIF:    return KeepBitsIfA;
+    case OP_SETFIELD:   return SetSingleCode;
+    case OP_BITSET:     return ChangeCodeOfValue;
+    case OP_ZEROVAR:    return ZeroOne;
+    case OP_ZEROTOFIN:  return ZeroAllAfter;
+    case OP_CLEARREC:   return ClearRecord;
+    default:            return nullptr;
+  }
+  // clang-format on
+}
+
+}  // namespace zq::engine

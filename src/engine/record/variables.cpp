@@ -1,0 +1,219 @@
+#include "engine/record/variables.h"
+
+#include <algorithm>
+
+#include "engine/interpreter/faults.h"
+#include "engine/record/raw_columns.h"
+#include "framework/undefined.h"
+#include "platform/code_page.h"
+
+namespace zq::engine {
+namespace {
+
+// How a character variable holds its text.
+enum class TextForm {
+  Wide,     // A UTF-16 unit in each word; a zero ends the text.
+  Ansi,     // A character in each byte; a zero ends the text.
+  Swapped,  // Of old data files: bytes, the high one of each word first, filled with blanks.
+};
+
+TextForm TextFormOf(const COMTXI& tx) {
+  constexpr std::uint16_t kFirstVersionWithEndedTexts = 3;
+  if (tx.idf.version < kFirstVersionWithEndedTexts) return TextForm::Swapped;
+  return tx.run.zqvars.utf8Text ? TextForm::Wide : TextForm::Ansi;
+}
+
+// The characters of one variable, counted from 0.
+struct Characters {
+  std::uint16_t* words;
+  int length;
+  TextForm form;
+
+  char& Byte(int i) const {
+    return reinterpret_cast<char*>(words)[form == TextForm::Swapped ? i ^ 1 : i];
+  }
+
+  char16_t Get(int i) const { return form == TextForm::Wide ? words[i] : AnsiCharToWide(Byte(i)); }
+
+  void Set(int i, char16_t c) const {
+    if (form == TextForm::Wide) {
+      words[i] = c;
+    } else {
+      Byte(i) = WideCharToAnsi(c);
+    }
+  }
+
+  // Writes the text from `first` and fills on up to `end`.
+  void Put(int first, std::u16string_view text, int end, char16_t filler) const {
+    for (int i = 0; first + i < end; ++i) Set(first + i, i < std::ssize(text) ? text[i] : filler);
+  }
+
+  int TextLength() const {
+    if (form == TextForm::Swapped) return length;
+    int end = 0;
+    while (end < length && Get(end) != 0) ++end;
+    return end;
+  }
+};
+
+// A variable that the record does not hold whole, which only a damaged file can bring about, has
+// no characters.
+Characters CharactersOf(const COMTXI& tx, const TextField& field) {
+  if (!tx.records.Holds(field.recordWord, TextFieldWords(tx, field.length))) {
+    return {nullptr, 0, TextForm::Wide};
+  }
+  return {tx.records.At(field.recordWord), field.length, TextFormOf(tx)};
+}
+
+void StoreSingle(std::uint16_t& word, const VarDirEntry& variable, Code code) {
+  const unsigned shift = kWordBits - variable.bitOffset - variable.bitCount;
+  const auto keepMask = static_cast<std::uint16_t>(~(((1U << variable.bitCount) - 1) << shift));
+  StoreCode(word, shift, keepMask, code);
+}
+
+void StorePunches(COMTXI& tx) {
+  PunchWord& column = tx.raw.codes[tx.current.first];
+  column = 0;
+  for (const Code code : tx.lists.a.Settled()) {
+    if (code >= 1 && code <= kPunchRows) column |= RowBit(code - 1);
+  }
+}
+
+void ZeroNumber(std::uint16_t* words, StorageKind kind, bool undefined) {
+  if (kind == StorageKind::Int32) SetNumber(words, undefined ? kUndefinedInt32 : 0);
+  if (kind == StorageKind::Int64) SetNumber(words, undefined ? kUndefinedInt64 : 0);
+  if (kind == StorageKind::Real) SetNumber(words, undefined ? kUndefinedReal : 0);
+}
+
+}  // namespace
+
+StorageKind StorageKindOf(const VarDirEntry& variable) {
+  if (variable.recordWord == 0 || variable.bitCount == 0) return StorageKind::None;
+  switch (variable.type) {
+    case VarType::Single:
+      return StorageKind::Single;
+    case VarType::Multi:
+      return StorageKind::Multi;
+    case VarType::Real:
+      return StorageKind::Real;
+    case VarType::Integer:
+      return StorageKind::Int32;
+    case VarType::Long:
+      return StorageKind::Int64;
+    case VarType::Character:
+      return StorageKind::Text;
+    default:
+      return StorageKind::None;
+  }
+}
+
+void SelectVariable(COMTXI& tx, int number) {
+  const VarDirEntry& variable = tx.stage.variables[number - 1];
+  tx.current = {&variable, StorageKindOf(variable),
+                static_cast<std::uint32_t>(variable.recordWord)};
+}
+
+void TXSTV(COMTXI& tx) {
+  const auto& [variable, kind, first, last] = tx.current;
+  const Registers& reg = tx.reg;
+  switch (kind) {
+    case StorageKind::Int32:
+      return SetNumber(tx.records.At(first), Missing64To32(reg.regA));
+    case StorageKind::Int64:
+      return SetNumber(tx.records.At(first), reg.regA);
+    case StorageKind::Real:
+      return SetNumber(tx.records.At(first), reg.value);
+    case StorageKind::Single:
+      return StoreSingle(*tx.records.At(first), *variable, tx.lists.runningCode);
+    case StorageKind::Multi:
+      return StoreCodes(tx.records.At(first), variable->bitOffset, variable->length,
+                        tx.lists.a.Settled());
+    case StorageKind::Text:
+      return RecordTextFieldStore(tx, {first, variable->length}, reg.textA);
+    case StorageKind::RawField:
+      return StoreColumnsText(tx.raw, first, last + 1 - first, reg.textA);
+    case StorageKind::RawColumn:
+      if (tx.raw.mode == RawMode::Binary) return StorePunches(tx);
+      break;
+    case StorageKind::None:
+      break;
+  }
+  ProgramError(tx, "TXSTV");
+}
+
+void ZeroVariable(COMTXI& tx, const VarDirEntry& variable) {
+  const StorageKind kind = StorageKindOf(variable);
+  if (kind == StorageKind::None) return;
+  const auto first = static_cast<std::uint32_t>(variable.recordWord);
+  if (kind == StorageKind::Single || kind == StorageKind::Multi) {
+    ClearBits(tx.records.At(first), variable.bitOffset, variable.bitCount);
+  } else if (kind == StorageKind::Text) {
+    RecordTextFieldStore(tx, {first, variable.length}, u"");
+  } else {
+    ZeroNumber(tx.records.At(first), kind, tx.run.undefinedOk);
+  }
+}
+
+std::int64_t IntegerVariableAt(const COMTXI& tx, std::int64_t recordWord) {
+  const auto found = tx.stage.integers.find(recordWord);
+  if (found == tx.stage.integers.end()) return kUndefinedInt64;
+  const std::uint16_t* words = tx.records.At(found->second->recordWord);
+  return found->second->type == VarType::Long ? GetNumber<std::int64_t>(words)
+                                              : Missing32To64(GetNumber<std::int32_t>(words));
+}
+
+std::int64_t TextFieldWords(const COMTXI& tx, std::int64_t length) {
+  return TextFormOf(tx) == TextForm::Wide ? length : (length + 1) / 2;
+}
+
+void RecordTextFieldFetch(const COMTXI& tx, const TextField& field, std::u16string& text) {
+  const Characters characters = CharactersOf(tx, field);
+  const int first = field.from - 1;
+  text.assign(std::max(field.to - first, 0), u' ');
+  const int end = std::min(field.to, characters.TextLength());
+  for (int i = first; i < end; ++i) {
+    if (const char16_t c = characters.Get(i); c != 0) text[i - first] = c;
+  }
+}
+
+void RecordTextFieldStore(COMTXI& tx, const TextField& field, std::u16string_view text) {
+  const Characters characters = CharactersOf(tx, field);
+  const int first = field.from - 1;
+  if (field.to <= first || field.to > characters.length) return;
+  if (characters.form == TextForm::Swapped) return characters.Put(first, text, field.to, u' ');
+  if (field.to - first == field.length) return characters.Put(first, text, field.to, 0);
+
+  const int oldEnd = characters.TextLength();
+  const int textEnd = first + static_cast<int>(text.size());
+  const int newEnd = oldEnd > field.to ? field.to : std::min(field.to, textEnd);
+  characters.Put(oldEnd, u"", first, u' ');
+  characters.Put(first, text, newEnd, u' ');
+  if (newEnd < field.length) characters.Set(newEnd, 0);
+}
+
+void PrepareEmptyRecord(COMTXI& tx) {
+  Records& records = tx.records;
+  records.empty.assign(records.stride, 0);
+  for (const VarDirEntry& variable : tx.stage.variables) {
+    const StorageKind kind = StorageKindOf(variable);
+    if (kind == StorageKind::None) continue;
+    const auto offset = static_cast<std::uint32_t>(variable.recordWord - 1);
+    ZeroNumber(&records.empty[offset], kind, tx.run.undefinedOk);
+    if (offset < records.temporaryWords) {
+      records.temporariesUsed = std::max(records.temporariesUsed, offset + variable.StorageWords());
+    }
+  }
+}
+
+void ClearVariables(COMTXI& tx) {
+  const Records& records = tx.records;
+  TX_SavePreserved(tx);
+  if (!tx.stage.header.preserveTemporary) {
+    std::copy_n(records.empty.begin(), records.temporariesUsed, records.words);
+  }
+  std::copy(records.empty.begin() + records.temporaryWords, records.empty.end(),
+            records.Stored().begin());
+  TX_RestorePreserved(tx);
+}
+
+}  // namespace zq::engine

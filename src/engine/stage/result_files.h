@@ -1,0 +1,35 @@
+// What the opening of the internal data file and of the internal tables file have in common.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "formats/data_file/data_file.h"
+#include "formats/tables_file/tables_file.h"
+#include "framework/run_context.h"
+
+namespace zq::engine {
+
+// Each of these returns -1, null or nothing after a report that names the file as `name`.
+
+std::unique_ptr<platform::File> OpenOtherRunsFile(RunContext& run, std::string_view name);
+
+// For a file that is damaged, or else one that the system failed to read.
+int ReportUnreadable(RunContext& run, std::string_view name, bool damaged);
+
+[[nodiscard]] int ReadWhole(RunContext& run, platform::File& file, std::string_view name,
+                            std::int64_t offset, std::span<std::uint8_t> bytes);
+[[nodiscard]] int WriteWhole(RunContext& run, platform::File& file, std::string_view name,
+                             std::int64_t offset, std::span<const std::uint8_t> bytes);
+
+// The header of a complete file, to whose MINSHOW the run's is raised. A file of another kind is
+// reported with the label and " A", an incomplete one with the label and " B".
+std::optional<IdfHeader> ReadIdfHeader(RunContext& run, platform::File& file, std::string_view name,
+                                       std::string_view label);
+std::optional<ItfHeader> ReadItfHeader(RunContext& run, platform::File& file, std::string_view name,
+                                       std::string_view label);
+
+}  // namespace zq::engine

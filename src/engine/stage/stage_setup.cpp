@@ -1,0 +1,173 @@
+#include "engine/stage/stage_setup.h"
+
+#include "engine/data_file/data_file_reader.h"
+#include "engine/data_file/data_file_writer.h"
+#include "engine/input/input.h"
+#include "engine/interpreter/loader.h"
+#include "engine/record/variables.h"
+#include "engine/report/data_report.h"
+#include "engine/stage/stage_memory.h"
+#include "formats/raw_data/card_codecs.h"
+#include "framework/messages/log.h"
+#include "framework/text/strings.h"
+
+namespace zq::engine {
+namespace {
+
+int CannotProceed(RunContext& run) {
+  ZQLog(run, LogLevel::Error, "Cannot proceed, see .LOG or .LST file for compile errors");
+  return -1;
+}
+
+int ReportDamage(RunContext& run, FileUnit unit) {
+  RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, unit));
+  return -1;
+}
+
+int OpenCompiledFile(RunContext& run, InternalUnit internal, FileUnit unit) {
+  if (ZQOpenInternalFile(run, internal, InternalMode::Read) != 0) return -1;
+  const InternalFile& file = run.zqvars.internalFiles[internal];
+  return FLATTACH(run, unit, file.name, *file.handle, UnitMode::AttachedRead);
+}
+
+int OpenFiles(COMTXI& tx) {
+  RunContext& run = tx.run;
+  SetStatusLine(run, 2, "Open files");
+  OpenReport(tx);
+
+  if (OpenCompiledFile(run, InternalUnit::ICF, FileUnit::Code) != 0) return -1;
+  const std::optional<CodeFileHeader> code = ReadCodeFileHeader(run, FileUnit::Code);
+  if (!code) return ReportDamage(run, FileUnit::Code);
+  if (code->CompileFailed()) return CannotProceed(run);
+  tx.compiled.codeHeader = *code;
+
+  if (OpenCompiledFile(run, InternalUnit::ILF, FileUnit::Labels) != 0) return -1;
+  const std::optional<LabelsFileHeader> labels = ReadLabelsFileHeader(run, FileUnit::Labels);
+  if (!labels) return ReportDamage(run, FileUnit::Labels);
+  tx.compiled.labelsHeader = *labels;
+  return 0;
+}
+
+// Whether the sizes that must agree do, and keep to the limits of the language.
+bool IsConsistent(const StageHeader& stage) {
+  if (stage.type == StageType::Data) {
+    return stage.idfWords <= kMaxIdfRecordWords && stage.recordColumns <= kMaxRecordColumns &&
+           std::int64_t{stage.temporaryWords} + stage.idfWords == stage.recordWords;
+  }
+  return stage.type != StageType::None && stage.idfWordsRead <= kMaxIdfRecordWords &&
+         stage.idfWordsRead <= stage.recordWords && stage.dataVariableCount <= stage.variableCount;
+}
+
+int ReadHeader(COMTXI& tx) {
+  const std::optional<StageHeader> header =
+      ReadStageHeader(tx.run, FileUnit::Code, tx.compiled.codeHeader, tx.compiled.stageNumber - 1);
+  if (!header || !IsConsistent(*header)) {
+    RunMessageLogText(tx.run, RunMessage::DiskFileError, ".ICF (stage header)");
+    return CannotProceed(tx.run);
+  }
+  tx.stage.header = *header;
+  tx.stage.type = header->type;
+  return 0;
+}
+
+void AnnounceStage(COMTXI& tx) {
+  RunContext& run = tx.run;
+  ZQLog(
+      run, LogLevel::Milestone,
+      Format("Stage %d (%s)", tx.compiled.stageNumber, ToLower(StageName(tx.stage.type)).c_str()));
+  if (run.addTab && tx.stage.type == StageType::Manip) {
+    RunMessageLog(run, RunMessage::AddtabNotUsedForManipStages);
+  }
+}
+
+int PrepareDataFile(COMTXI& tx) {
+  RunContext& run = tx.run;
+  if (tx.stage.type == StageType::Data && !run.noWrite) {
+    return PrepareWriteBack(tx) != 0 ? CannotProceed(run) : OpenDataFileToWrite(tx);
+  }
+  if (tx.stage.type != StageType::Tables) return 0;
+  if (CheckDataFilesToRead(tx) != 0) return -1;
+  if (run.noLoop) ZQLog(run, LogLevel::Milestone, "using NOLOOP");
+  tx.control.loopsBlocks = !run.noLoop;
+  return 0;
+}
+
+int ReadVariables(COMTXI& tx) {
+  RunContext& run = tx.run;
+  Stage& stage = tx.stage;
+  if (run.info) {
+    if (stage.type == StageType::Tables)
+      LogLong(run, LogLevel::Info, "Entries from IDF", stage.header.dataVariableCount);
+    LogLong(run, LogLevel::Info, "Entries in stage", stage.header.variableCount);
+  }
+  auto variables = ReadStageVariables(run, FileUnit::Code, tx.compiled.codeHeader, stage.header);
+  if (!variables) return ReportDamage(run, FileUnit::Code);
+  stage.variables = std::move(*variables);
+  for (const VarDirEntry& variable : stage.variables) {
+    const StorageKind kind = StorageKindOf(variable);
+    if (kind == StorageKind::None) continue;
+    if (!LiesWithinRecord(variable, stage.header.recordWords))
+      return ReportDamage(run, FileUnit::Code);
+    if (kind == StorageKind::Int32 || kind == StorageKind::Int64)
+      stage.integers[variable.recordWord] = &variable;
+  }
+  MatchBuiltInVariables(tx);
+  return 0;
+}
+
+int ReadCode(COMTXI& tx) {
+  SetStatusLine(tx.run, 2, "Get code");
+  std::optional<std::vector<std::uint16_t>> code =
+      ReadStageCode(tx.run, FileUnit::Code, tx.stage.header);
+  return code ? LoadProgram(tx, std::move(*code)) : ReportDamage(tx.run, FileUnit::Code);
+}
+
+int PrepareStage(COMTXI& tx) {
+  RunContext& run = tx.run;
+  AnnounceStage(tx);
+  if (PrepareDataFile(tx) != 0 || ReadVariables(tx) != 0 || PrepareTablesStore(tx) != 0) return -1;
+  SetStatusLine(run, 2, "Set up arrays");
+  if (AllocateStageMemory(tx) != 0) return -1;
+
+  SetStatusLine(run, 2, "Prepare stage");
+  if (run.info && tx.stage.header.preserveTemporary)
+    ZQLog(run, LogLevel::Info, "Preserve temporary");
+  ResetReportForStage(tx);
+  if (TX_PrepareInput(tx) != 0) return -1;
+  return ReadCode(tx);
+}
+
+bool IsExecuted(StageType type) {
+  return type == StageType::Data || type == StageType::Tables || type == StageType::Manip;
+}
+
+}  // namespace
+
+SetupResult TX_SetupStage(COMTXI& tx) {
+  tx.run.opt = tx.savedOptions;
+  const std::size_t number = ++tx.compiled.stageNumber;
+  if (number == 1 && OpenFiles(tx) != 0) return SetupResult::Failed;
+  if (number > tx.compiled.codeHeader.stagePos.size()) return SetupResult::NoMoreStages;
+  if (ReadHeader(tx) != 0) return SetupResult::Failed;
+  if (!IsExecuted(tx.stage.type)) return SetupResult::NoMoreStages;
+  return PrepareStage(tx) == 0 ? SetupResult::Ready : SetupResult::Failed;
+}
+
+void FreeStage(COMTXI& tx) {
+  tx.stage = {};
+  tx.errors = {};
+  tx.program = {};
+  tx.control = {};
+  tx.reg = {};
+  tx.condition = {};
+  tx.arith = {};
+  tx.lists = {};
+  tx.records = {};
+  tx.raw = {};
+  tx.current = {};
+  tx.preserved = {};
+  tx.manip = {};
+  tx.idf = {.version = tx.idf.version};
+}
+
+}  // namespace zq::engine

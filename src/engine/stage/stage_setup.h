@@ -1,0 +1,19 @@
+// Prepares the next compiled stage: its files, variables, memory and code.
+#pragma once
+
+#include "engine/work_area.h"
+
+namespace zq::engine {
+
+enum class SetupResult {
+  Ready,
+  Failed,       // After a report.
+  NoMoreStages  // None is left, or the next one is for printing.
+};
+
+SetupResult TX_SetupStage(COMTXI& tx);
+
+// Frees what the stage holds, and leaves the work area ready for the next set-up.
+void FreeStage(COMTXI& tx);
+
+}  // namespace zq::engine

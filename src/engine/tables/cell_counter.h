@@ -1,0 +1,131 @@
+// Adding a record to the cells of a table. Each cell receives its records in the order in which
+// they are counted, so the sums are the same on every path that leads here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/work_area.h"
+#include "formats/code/operands.h"
+
+namespace zq::engine {
+
+// The rows or the columns of a table.
+struct TableAxis {
+  std::uint32_t size = 0;
+  bool countsTotal = false;
+  // Not 0: only records with an answer count. Below 0: nor do the last so many codes answer.
+  std::int16_t answeredOnly = 0;
+
+  // Whether a record with these ascending codes counts in the table at all.
+  bool Admits(std::span<const Code> codes) const {
+    if (codes.empty()) return countsTotal && answeredOnly == 0;
+    return answeredOnly >= 0 || codes.front() < std::int64_t{size} + answeredOnly;
+  }
+
+  bool operator==(const TableAxis&) const = default;
+};
+
+// The operands of OP_TABCOUNT and OP_TABINC.
+struct CountedTable {
+  std::int64_t offset = 0;
+  CellKind kind{};
+  TableAxis rows;
+  TableAxis columns;
+  bool definedOnly = false;
+  bool threeLineTotal = false;
+
+  explicit CountedTable(const Instruction& in)
+      : offset(TableOffset(in.U32(1))),
+        kind(CellKind{in.Word(5)}),
+        rows{in.Word(4), (in.Word(8) & kCountTotalRow) != 0, in.I16(7)},
+        columns{in.Word(3), (in.Word(8) & kCountTotalColumn) != 0, in.I16(6)},
+        definedOnly((in.Word(8) & kCountDefinedOnly) != 0),
+        threeLineTotal((in.Word(8) & kCountThreeLineTotal) != 0) {}
+
+  std::size_t SectionCells() const { return std::size_t{rows.size} * columns.size; }
+};
+
+// What a record adds to each section: its weight, its count and its squared weight.
+using Amounts = std::array<double, 3>;
+
+// From the weight registers.
+inline Amounts RecordAmounts(const COMTXI& tx) {
+  const double weight = tx.reg.weight == kUndefinedReal ? 0 : tx.reg.weight;
+  const double factor = tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+  return {weight * factor, tx.run.zqvars.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
+}
+
+// The columns in which the record of list B counts; none when it does not count.
+inline std::span<const std::uint32_t> RecordColumns(COMTXI& tx, const TableAxis& axis) {
+  std::vector<std::uint32_t>& columns = tx.tables.columns;
+  columns.clear();
+  const std::span<const Code> codes = tx.lists.b.Settled();
+  if (!axis.Admits(codes)) return columns;
+  if (axis.countsTotal) columns.push_back(0);
+  for (const Code code : codes) {
+    if (code < axis.size) columns.push_back(code);
+  }
+  return columns;
+}
+
+template <typename Cell, std::size_t kSections>
+struct CellCounter {
+  std::uint8_t* tableData;
+  std::span<const std::uint32_t> columns;
+  Amounts amounts;
+
+  void AddToRow(const CountedTable& table, std::size_t row) const {
+    // Copies, because a store into the table data might otherwise have changed them.
+    const Amounts adding = amounts;
+    const std::size_t sectionBytes = table.SectionCells() * sizeof(Cell);
+    std::uint8_t* const cells = tableData + table.offset + row * table.columns.size * sizeof(Cell);
+    for (const std::size_t column : columns) {
+#pragma GCC unroll 3
+      for (std::size_t section = 0; section < kSections; ++section) {
+        std::uint8_t* const cell = cells + section * sectionBytes + column * sizeof(Cell);
+        SetNumber(cell, GetNumber<Cell>(cell) + static_cast<Cell>(adding[section]));
+      }
+    }
+  }
+
+  // Counts a record with these row codes.
+  void AddToRows(const CountedTable& table, std::span<const Code> codes) const {
+    // A three-line total has a row for the records without an answer and one for those with.
+    const Code totalLine = codes.empty() ? 1 : 2;
+    const bool lineOnly = table.threeLineTotal && codes.empty();
+    if (!table.rows.Admits(lineOnly ? std::span(&totalLine, 1) : codes)) return;
+    if (table.rows.countsTotal) AddToRow(table, 0);
+    for (const Code code : codes) {
+      if (code < table.rows.size) AddToRow(table, code);
+    }
+    if (table.threeLineTotal && totalLine < table.rows.size) AddToRow(table, totalLine);
+  }
+};
+
+// Calls `count` with the CellCounter that suits the table's cells and columns, unless the record
+// counts in no column.
+template <typename Count>
+void WithCellCounter(COMTXI& tx, const CountedTable& table, Count count) {
+  const std::span<const std::uint32_t> columns = RecordColumns(tx, table.columns);
+  if (columns.empty()) return;
+  std::uint8_t* const data = tx.tables.At(0);
+  const Amounts amounts = RecordAmounts(tx);
+  switch (table.kind) {
+    case CellKind::SingleUnweighted:
+      return count(CellCounter<float, 1>{data, columns, amounts});
+    case CellKind::SingleWeighted:
+      return count(CellCounter<float, 2>{data, columns, amounts});
+    case CellKind::DoubleUnweighted:
+      return count(CellCounter<double, 1>{data, columns, amounts});
+    case CellKind::DoubleWeighted:
+      return count(CellCounter<double, 2>{data, columns, amounts});
+    case CellKind::DoubleEffective:
+      return count(CellCounter<double, 3>{data, columns, amounts});
+  }
+}
+
+}  // namespace zq::engine

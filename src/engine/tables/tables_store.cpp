@@ -1,0 +1,182 @@
+#include "engine/tables/tables_store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/stage/result_files.h"
+#include "engine/work_area.h"
+#include "framework/messages/log.h"
+
+namespace zq::engine {
+namespace {
+
+constexpr std::int64_t kBlockBytes = kItfBlockBytes;
+constexpr std::int64_t kPageBytes = kItfPageBytes;
+// Positions are 31-bit; the rest is room for the padding behind the last table.
+constexpr std::int64_t kMaxTableBytes = (std::int64_t{1} << 31) + (1 << 24);
+
+constexpr std::int64_t RoundUp(std::int64_t bytes, std::int64_t unit) {
+  return (bytes + unit - 1) / unit * unit;
+}
+
+InternalFile& TablesFile(COMTXI& tx) { return tx.run.zqvars.internalFiles[InternalUnit::ITF]; }
+
+// The bytes of table data that the stages so far declare, in whole blocks.
+std::int64_t DeclaredBytes(const StageHeader& stage) {
+  return stage.tablesSoFar == 0 ? 0 : RoundUp(stage.tableDataEnd, kBlockBytes);
+}
+
+int Grow(COMTXI& tx, std::int64_t size) {
+  TablesStore& tables = tx.tables;
+  if (size <= tables.size) return 0;
+  decltype(tables.bytes) bytes(
+      size > kMaxTableBytes ? nullptr : static_cast<std::uint8_t*>(std::calloc(size, 1)));
+  if (!bytes) {
+    RunMessageLogText(tx.run, RunMessage::NotEnoughRam, "TXDIS");
+    return -1;
+  }
+  std::copy_n(tables.bytes.get(), tables.size, bytes.get());
+  tables.bytes = std::move(bytes);
+  tables.size = size;
+  return 0;
+}
+
+// The log's figure is that of the working set: from 200 to 2000 pages, in fours.
+void LogSize(COMTXI& tx, std::int64_t declared) {
+  if (declared == 0 || std::exchange(tx.tables.sizeLogged, true) || !tx.run.info) return;
+  const std::int64_t pages =
+      std::clamp<std::int64_t>(RoundUp(declared, kPageBytes) / kPageBytes, 200, 2000);
+  LogLong(tx.run, LogLevel::Info, "Bytes allocated to tables", RoundUp(pages, 4) * kPageBytes);
+}
+
+// Takes in all the table data of a file, which must hold what its header declares.
+int ReadTableData(COMTXI& tx, platform::File& file, std::string_view name,
+                  const ItfHeader& header) {
+  const std::int64_t fileBytes = file.Size();
+  if (fileBytes < std::max(kItfDataOffset, 2 * std::int64_t{header.fileWords})) {
+    return ReportUnreadable(tx.run, name, fileBytes >= 0);
+  }
+  if (Grow(tx, fileBytes - kItfDataOffset) != 0) return -1;
+  return ReadWhole(tx.run, file, name, kItfDataOffset,
+                   {tx.tables.At(0), static_cast<std::size_t>(tx.tables.size)});
+}
+
+int WriteHeader(COMTXI& tx, FileState state) {
+  ItfHeader& header = tx.tables.header;
+  header.state = state;
+  header.lastWrittenBy = FileVersionText(tx.run);
+  header.minShow = tx.run.zqvars.minShow;
+  header.tableCount = tx.compiled.codeHeader.tableCount;
+  StoredBytes<kItfDataOffset> area{};
+  std::ranges::copy(EncodeItfHeader(header), area.begin());
+  const InternalFile& file = TablesFile(tx);
+  return WriteWhole(tx.run, *file.handle, file.name, 0, area);
+}
+
+int OpenToAdd(COMTXI& tx) {
+  // Each run that adds to the file leaves this much spare room behind its data.
+  constexpr std::int64_t kSpareBytes = kPageBytes - kBlockBytes;
+  RunContext& run = tx.run;
+  if (ZQOpenInternalFile(run, InternalUnit::ITF, InternalMode::Update) != 0) return -1;
+  ZQLog(run, LogLevel::Info, "Tables not zeroed (ADDTAB)");
+  const InternalFile& file = TablesFile(tx);
+  const std::optional<ItfHeader> header = ReadItfHeader(run, *file.handle, file.name, ".ITF");
+  if (!header) return -1;
+  if (header->tableCount != tx.compiled.codeHeader.tableCount) {
+    RunMessageLogText(run, RunMessage::DiskFileError, ".ITF");
+    return -1;
+  }
+  tx.tables.header = *header;
+  if (ReadTableData(tx, *file.handle, file.name, *header) != 0) return -1;
+  return Grow(tx, tx.tables.size + kSpareBytes);
+}
+
+int TakeOverTables(COMTXI& tx) {
+  RunContext& run = tx.run;
+  const std::string path = FindInternalFile(run, run.itfName, InternalUnit::ITF);
+  const std::unique_ptr<platform::File> file = OpenOtherRunsFile(run, path);
+  if (!file) return -1;
+  const std::optional<ItfHeader> header = ReadItfHeader(run, *file, path, "ITF=");
+  if (!header) return -1;
+  if (run.info)
+    LogLong(run, LogLevel::Info, "Bytes already on ITF", 2 * std::int64_t{header->fileWords});
+  if (ReadTableData(tx, *file, "ITF IN", *header) != 0) return -1;
+  return Grow(tx, RoundUp(tx.tables.size, kPageBytes));
+}
+
+// New tables may begin within the last block of those taken over.
+void ClearRestOfBlock(COMTXI& tx) {
+  const std::uint32_t start = std::max<std::uint32_t>(tx.stage.header.tableDataStart, 1);
+  SetStatusLine(tx.run, 2, "Clear tables");
+  if (tx.run.info) LogLong(tx.run, LogLevel::Info, "Clear ITF from byte", start);
+  const std::int64_t first = TableOffset(start);
+  const std::int64_t count = RoundUp(first, kBlockBytes) - first;
+  if (tx.tables.Holds(first, count)) std::fill_n(tx.tables.At(first), count, 0);
+}
+
+// The tables of ITF= are read first: they may be in the very file that is then replaced.
+int Create(COMTXI& tx) {
+  if (!tx.run.itfName.empty() && TakeOverTables(tx) != 0) return -1;
+  if (ZQOpenInternalFile(tx.run, InternalUnit::ITF, InternalMode::Create) != 0) return -1;
+  tx.tables.header.createdBy = FileVersionText(tx.run);
+  if (tx.stage.header.tablesSoFar != tx.stage.header.tablesBefore) ClearRestOfBlock(tx);
+  return 0;
+}
+
+int Open(COMTXI& tx) {
+  RunContext& run = tx.run;
+  SetStatusLine(run, 2, "Checking ITF");
+  if (run.addTab && !InternalFileExists(run, InternalUnit::ITF)) {
+    RunMessageLogText(run, RunMessage::FileNotFound, ".ITF (ADDTAB)");
+    run.addTab = false;
+  }
+  if ((run.addTab ? OpenToAdd(tx) : Create(tx)) != 0) return -1;
+  tx.tables.open = true;
+  return WriteHeader(tx, FileState::BeingWritten);
+}
+
+int WriteTables(COMTXI& tx) {
+  const std::span data(tx.tables.At(0), static_cast<std::size_t>(tx.tables.size));
+  if (TablesFile(tx).handle->WriteAt(kItfDataOffset, data) != 0) {
+    RunMessageLogText(tx.run, RunMessage::UnableToWriteFile, ".ITF cache");
+    return -1;
+  }
+  return WriteHeader(tx, CompletedState(tx.run.zqvars.minShow));
+}
+
+}  // namespace
+
+double TableCellValue(const TablesStore& tables, std::int64_t offset, CellKind kind) {
+  if (!tables.Holds(offset, static_cast<std::int64_t>(CellBytes(kind)))) return kUndefinedReal;
+  const std::uint8_t* cell = tables.At(offset);
+  return IsDouble(kind) ? GetNumber<double>(cell) : WidenCell(GetNumber<float>(cell));
+}
+
+void SetTableCellValue(TablesStore& tables, std::int64_t offset, CellKind kind, double value) {
+  if (!tables.Holds(offset, static_cast<std::int64_t>(CellBytes(kind)))) return;
+  if (IsDouble(kind)) {
+    SetNumber(tables.At(offset), value);
+  } else {
+    SetNumber(tables.At(offset), NarrowCell(value));
+  }
+}
+
+int PrepareTablesStore(COMTXI& tx) {
+  TablesStore& tables = tx.tables;
+  const std::int64_t declared = DeclaredBytes(tx.stage.header);
+  LogSize(tx, declared);
+  if (!tables.open && Open(tx) != 0) return -1;
+  tables.header.fileWords = static_cast<std::uint32_t>((kItfDataOffset + declared) / 2);
+  tables.valueIndexes.clear();
+  // The file goes on to the end of the page in which the next block would begin.
+  return declared == 0 ? 0 : Grow(tx, RoundUp(declared + 1, kPageBytes));
+}
+
+int CloseTablesStore(COMTXI& tx) {
+  const int written = tx.tables.open && !Stopped(tx.run) ? WriteTables(tx) : 0;
+  tx.tables = {};
+  const int closed = ZQCloseInternalFile(tx.run, InternalUnit::ITF);
+  return written == 0 && closed == 0 ? 0 : -1;
+}
+
+}  // namespace zq::engine
