@@ -12,7 +12,7 @@ std::string_view HelpText(HelpTopic topic) {
     case HelpTopic::Ask:
       return "The script needs a value for the pre-processor index shown. Type it and press "
              "Enter.\n"
-             "Cancel leaves the index without a value.\n"
+             "Cancel leaves the index as it was.\n"
              "See docs/reference/preprocessor.md.";
     case HelpTopic::InteractivePrint:
       return "Choose a table to print, and any format options to print it with.\n"

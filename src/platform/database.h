@@ -1,0 +1,99 @@
+// Read-only access to databases through the ODBC driver manager. Nothing here reports: a call
+// returns its result, and the handle it was made on can then give the driver's message.
+//
+// Every handle is released when it is destroyed. A statement must go before its connection, and a
+// connection before its environment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zq::platform {
+
+enum class DbResult { Success, SuccessWithInfo, NoData, Error, InvalidHandle };
+
+constexpr bool Succeeded(DbResult result) {
+  return result == DbResult::Success || result == DbResult::SuccessWithInfo;
+}
+
+class DbHandle {
+ public:
+  DbHandle(const DbHandle&) = delete;
+  DbHandle& operator=(const DbHandle&) = delete;
+
+  bool IsAllocated() const { return handle_ != nullptr; }
+  // The driver's first message about the latest call; empty when it has none.
+  std::u16string Diagnostic() const;
+  // Releases the handle now, for a caller that wants to know how that went.
+  DbResult Free();
+
+ protected:
+  explicit DbHandle(short type) : type_(type) {}
+  ~DbHandle() { Free(); }
+  DbResult AllocateOn(const DbHandle* parent);
+
+  short type_;
+  void* handle_ = nullptr;
+};
+
+class DbEnvironment : public DbHandle {
+ public:
+  DbEnvironment();
+  [[nodiscard]] DbResult Allocate() { return AllocateOn(nullptr); }
+  [[nodiscard]] DbResult UseVersion3();
+};
+
+class DbConnection : public DbHandle {
+ public:
+  DbConnection();
+  ~DbConnection() { Disconnect(); }
+  [[nodiscard]] DbResult Allocate(const DbEnvironment& environment) {
+    return AllocateOn(&environment);
+  }
+  [[nodiscard]] DbResult SetReadOnly();
+  // Never prompts.
+  [[nodiscard]] DbResult Connect(std::u16string connectionString);
+  DbResult Disconnect();
+
+ private:
+  bool connected_ = false;
+};
+
+// Good for one result set only: some drivers cannot run a second on the same handle.
+class DbStatement : public DbHandle {
+ public:
+  // Columns of the catalogue's result sets.
+  static constexpr std::size_t kTableNameColumn = 3;
+  static constexpr std::size_t kColumnNameColumn = 4;
+
+  DbStatement();
+  ~DbStatement() { Free(); }  // Before the buffers that it is bound to.
+  [[nodiscard]] DbResult Allocate(const DbConnection& connection) {
+    return AllocateOn(&connection);
+  }
+
+  [[nodiscard]] DbResult ListTables();
+  // The name is a pattern, in which "_" and "%" match the names of other tables too.
+  [[nodiscard]] DbResult ListColumns(std::u16string table);
+  [[nodiscard]] DbResult Execute(std::u16string query);
+
+  // Has each fetch deliver this result column (from 1) as a text of at most `units`.
+  [[nodiscard]] DbResult Bind(std::size_t column, std::size_t units);
+  // SuccessWithInfo when a text had to be cut.
+  [[nodiscard]] DbResult Fetch();
+  // Of a bound column in the latest row; empty for a null.
+  std::u16string_view Text(std::size_t column) const;
+
+ private:
+  struct Binding {
+    std::vector<char16_t> buffer;
+    std::intptr_t indicator = 0;
+  };
+  std::map<std::size_t, Binding> bindings_;
+};
+
+}  // namespace zq::platform

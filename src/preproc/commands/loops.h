@@ -1,0 +1,25 @@
+// What loops of every kind share. A loop does not copy its body: each further round puts the reader
+// back behind the opening command.
+#pragma once
+
+#include "preproc/state.h"
+
+namespace zq::preproc {
+
+// Reads the name of an index that is about to be given a value. That of a running loop is refused,
+// unless a *PUSH has saved it since the loop began.
+PPIndex* PPReadTarget(ZQPPVARS& pp, Purpose purpose);
+
+// Adds the loop, with the reader's place as its body.
+[[nodiscard]] int PPOpenLoop(ZQPPVARS& pp, PPLoop loop);
+
+// Starts the next round of the innermost loop.
+void PPGoRound(ZQPPVARS& pp);
+
+// Reports a *PUSH or *POP that the innermost loop, which is ending, has left unmatched.
+[[nodiscard]] int PPCheckPushLevel(ZQPPVARS& pp);
+
+// The query of the innermost running table loop that has this index, or null.
+const TableCursor* RunningCursor(const ZQPPVARS& pp, const PPIndex& index);
+
+}  // namespace zq::preproc

@@ -1,0 +1,119 @@
+#include "preproc/indexes.h"
+
+#include <utility>
+
+#include "framework/text/strings.h"
+#include "preproc/reader/reader.h"
+#include "preproc/reader/sources.h"
+#include "preproc/report.h"
+#include "preproc/text_rules.h"
+
+namespace zq::preproc {
+namespace {
+
+PPIndex* Lookup(const ZQPPVARS& pp, std::string_view name) {
+  const auto found = pp.indexes.byName.find(ToUpper(name));
+  return found == pp.indexes.byName.end() ? nullptr : found->second;
+}
+
+PPIndex* Refuse(ZQPPVARS& pp, ScriptError error, std::string_view name) {
+  PPFail(pp, error, name);
+  return nullptr;
+}
+
+PPIndex* Append(ZQPPVARS& pp, std::string_view name, Purpose purpose) {
+  IndexTable& table = pp.indexes;
+  if (table.entries.size() >= kMaxIndexes.most) {
+    PPFailLimit(pp, kMaxIndexes);
+    return nullptr;
+  }
+  PPIndex& index = table.entries.emplace_back(
+      PPIndex{.name = std::string(name), .purpose = purpose, .ordinal = table.entries.size()});
+  table.byName.emplace(ToUpper(name), &index);
+  return &index;
+}
+
+// Blanks do not end a name, but in [*DATA brands CSV='file'] one must, or the letters that announce
+// the file would become part of it.
+bool AtCsvKeyword(const ZQPPVARS& pp) {
+  const SourcePosition& place = pp.sourcePos;
+  if (ToUpper(place.current) != 'C' || place.offset < 2) return false;
+  if ((*place.text)[place.offset - 2] != ' ') return false;
+  const std::string_view rest = UnreadText(place);
+  if (!StartsWithNoCase(rest, "SV")) return false;
+  const std::size_t next = rest.find_first_not_of(' ', 2);
+  return next != std::string_view::npos && rest[next] == '=';
+}
+
+int ReadName(ZQPPVARS& pp, Purpose purpose, std::string& name) {
+  if (PPExpandNested(pp) != 0) return -1;
+  const bool dataSet = purpose == Purpose::DataSet;
+  const bool alphabetic = IsLetter(Current(pp));
+  if (!alphabetic && !(dataSet && IsDigit(Current(pp)) && Current(pp) != '0')) {
+    return PPErrorAtChar(pp, ScriptError::FaultyIndexStart);
+  }
+  do {
+    if (name.size() >= kMaxIndexNameLength) return PPFail(pp, ScriptError::IndexNameTooLong, name);
+    name += Current(pp);
+    if (PPGetChar(pp) != 0 || PPExpandNested(pp) != 0) return -1;
+    if (dataSet && AtCsvKeyword(pp)) break;
+  } while (IsDigit(Current(pp)) || (alphabetic && IsLetter(Current(pp))));
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> PPReadName(ZQPPVARS& pp, Purpose purpose) {
+  std::string name;
+  if (ReadName(pp, purpose, name) != 0) return std::nullopt;
+  return name;
+}
+
+PPIndex* PPAddNameText(ZQPPVARS& pp, std::string_view name, Purpose purpose) {
+  PPIndex* index = Lookup(pp, name);
+  if (!index) return Append(pp, name, purpose);
+  if (index->purpose == Purpose::Parameter && purpose != Purpose::Parameter) index = index->alias;
+  if (index && index->purpose == purpose) return index;
+  return Refuse(pp, ScriptError::IndexPurposeDiffers, name);
+}
+
+PPIndex* PPAddName(ZQPPVARS& pp, Purpose purpose) {
+  const std::optional<std::string> name = PPReadName(pp, purpose);
+  return name ? PPAddNameText(pp, *name, purpose) : nullptr;
+}
+
+PPIndex* PPFindNameText(ZQPPVARS& pp, std::string_view name) {
+  PPIndex* index = Lookup(pp, name);
+  if (!index) return Refuse(pp, ScriptError::FaultyIndexName, name);
+  if (index->purpose != Purpose::Parameter) return index;
+  return index->alias ? index->alias : Refuse(pp, ScriptError::IndexPurposeDiffers, name);
+}
+
+PPIndex* PPFindName(ZQPPVARS& pp) {
+  const std::optional<std::string> name = PPReadName(pp, Purpose::Plain);
+  return name ? PPFindNameText(pp, *name) : nullptr;
+}
+
+bool PPIsKnownName(const ZQPPVARS& pp, std::string_view name) {
+  return Lookup(pp, name) != nullptr;
+}
+
+int PPFailPurpose(ZQPPVARS& pp, const PPIndex& index) {
+  return PPFail(pp, ScriptError::IndexPurposeDiffers, index.name);
+}
+
+void PPSetIndexNumber(PPIndex& index, std::optional<std::int32_t> number) {
+  index.number = number;
+  if (number) {
+    index.text = std::to_string(*number);
+  } else {
+    index.text.reset();
+  }
+}
+
+void PPSetIndexText(PPIndex& index, std::string text) {
+  index.number = text.empty() ? std::nullopt : PPParseInteger(text);
+  index.text = std::move(text);
+}
+
+}  // namespace zq::preproc

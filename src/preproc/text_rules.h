@@ -1,0 +1,27 @@
+// How the pre-processor looks at texts: letter case beyond ASCII, and what counts as a number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/run_context.h"
+
+namespace zq::preproc {
+
+constexpr bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+constexpr bool IsUtf8Continuation(char c) { return (c & 0xC0) == 0x80; }
+
+// The form in which texts are compared without regard to case.
+std::u16string FoldCase(std::u16string_view text);
+std::u16string FoldCase(const RunContext& run, std::string_view text);
+
+enum class LetterCase { Lower, Upper };
+std::string InLetterCase(const RunContext& run, std::string_view text, LetterCase wanted);
+
+// The value of a whole integer: blanks, a sign, digits up to about a thousand million, perhaps a
+// point with only zeros after it, blanks. A text without digits is 0.
+std::optional<std::int32_t> PPParseInteger(std::string_view text);
+
+}  // namespace zq::preproc
