@@ -147,7 +147,7 @@ int StoreParameter(RunContext& run, ParameterBuffer& parameters, std::string_vie
 
 int SetIndex(RunContext& run, StartupPass pass, std::string_view assignment) {
   if (pass != StartupPass::Control || EndsWithNoCase(run.scriptPath, ".stpn")) return 0;
-  return assignment.find('=') == assignment.npos ? -1 : 0;
+  return preproc::PPAssignIndexParameter(run, Utf8ToText(run, assignment));
 }
 
 }  // namespace

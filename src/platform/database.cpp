@@ -87,13 +87,15 @@ DbResult DbConnection::SetReadOnly() {
                                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0));
 }
 
-DbResult DbConnection::Connect(std::u16string connectionString) {
+// The one 8-bit call. Its wide form keeps only the low byte of each unit, which garbles a path and
+// can turn a harmless letter into the ";" that begins another attribute.
+DbResult DbConnection::Connect(std::string connectionString) {
   const Utf8Locale locale;
-  std::u16string completed(1025, u'\0');
+  std::array<SQLCHAR, 1024> completed{};
   SQLSMALLINT length = 0;
   const DbResult result = ResultOf(
-      SQLDriverConnectW(handle_, nullptr, Wide(connectionString), SQL_NTS, Wide(completed),
-                        static_cast<SQLSMALLINT>(completed.size()), &length, SQL_DRIVER_NOPROMPT));
+      SQLDriverConnect(handle_, nullptr, reinterpret_cast<SQLCHAR*>(connectionString.data()),
+                       SQL_NTS, completed.data(), completed.size(), &length, SQL_DRIVER_NOPROMPT));
   connected_ = Succeeded(result);
   return result;
 }

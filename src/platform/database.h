@@ -55,8 +55,8 @@ class DbConnection : public DbHandle {
     return AllocateOn(&environment);
   }
   [[nodiscard]] DbResult SetReadOnly();
-  // Never prompts.
-  [[nodiscard]] DbResult Connect(std::u16string connectionString);
+  // The string is UTF-8. Never prompts.
+  [[nodiscard]] DbResult Connect(std::string connectionString);
   DbResult Disconnect();
 
  private:

@@ -196,8 +196,6 @@ void SetLastErrorText(std::string_view text) {
   lastErrorText[text.copy(lastErrorText, sizeof lastErrorText - 1)] = '\0';
 }
 
-std::string NativePath(std::string_view path) { return Resolve(path); }
-
 std::string CurrentFolder() {
   std::error_code error;
   return std::filesystem::current_path(error).string();

@@ -75,9 +75,6 @@ std::string NativePath(std::string_view given);
 std::string LastErrorText();
 void SetLastErrorText(std::string_view text);
 
-// The path as the system spells it, for a library that opens the file itself.
-std::string NativePath(std::string_view path);
-
 std::string CurrentFolder();
 std::optional<std::string> EnvironmentValue(const char* name);
 

@@ -2,7 +2,7 @@
 
 #include "preproc/expansion.h"
 #include "preproc/preprocessor.h"
-#include "support/scripted_terminal.h"
+#include "support/test_run.h"
 
 namespace zq::preproc {
 namespace {
@@ -10,12 +10,11 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-struct CompilerInterface : testing::Test {
+struct CompilerInterface : testing::Test, test::TestRun {
   void Start(std::string_view script, DirectoryLookups lookups = {}) {
     PPFreeState(run);
     job.Write("job.stp", script);
     run.zqvars.stopFlag = StopFlag::Running;
-    run.zqvars.scriptFolder = job.Path();
     run.scriptPath = "job.stp";
     ASSERT_EQ(PPStartScript(run, std::move(lookups)), 0);
   }
@@ -24,14 +23,11 @@ struct CompilerInterface : testing::Test {
     std::vector<std::string> lines;
     SourcePosition position;
     for (std::string line; PPNextLine(run, position, line);) {
-      lines.push_back(PPSourceName(run, position) + ':' + std::to_string(position.line) + ' ' + line);
+      lines.push_back(PPSourceName(run, position) + ':' + std::to_string(position.line) + ' ' +
+                      line);
     }
     return lines;
   }
-
-  test::Job job;
-  test::ScriptedTerminal terminal;
-  RunContext run;
 };
 
 TEST_F(CompilerInterface, LookingAheadCarriesOutNothingTwice) {

@@ -5,18 +5,17 @@ namespace {
 
 TEST(Loops, VisitEachValue) {
   Job job;
-  ExpectExpansions(
-      job, "",
-      {
-          {"[*DO i=1:3]x[i][*END i]<[i]>", "x1x2x3<>"},
-          {"[*DO i=3:1:-1]\nx[i]\n[*END i]\n", "x3|x2|x1"},
-          {"[*DO i=1:10:4][*FOR c=i:7][c] [*END c][*END i]", "1 7 5 7 9 7 "},
-          {"[*DO i=2147483646:2147483647][i] [*END i]", "2147483646 2147483647 "},
-          {"[*DO i=1:5][*BLOCK 1 ON i.EQ.2][*LAST i][*1][i][*END i]", "12"},
-          {"[*DO i=1:3][i][*SLE],[*DO j=1:1][*END j][*END i]=[i]", "1,2,3=3"},
-          {"[*FOR i=4:9][i][*SLE],[*END i]", "4,9"},
-          {"[*DO i=1:4:2][i][*SLE],[*END i]", "1,3,"},
-      });
+  ExpectExpansions(job, "",
+                   {
+                       {"[*DO i=1:3]x[i][*END i]<[i]>", "x1x2x3<>"},
+                       {"[*DO i=3:1:-1]\nx[i]\n[*END i]\n", "x3|x2|x1"},
+                       {"[*DO i=1:10:4][*FOR c=i:7][c] [*END c][*END i]", "1 7 5 7 9 7 "},
+                       {"[*DO i=2147483646:2147483647][i] [*END i]", "2147483646 2147483647 "},
+                       {"[*DO i=1:5][*BLOCK 1 ON i.EQ.2][*LAST i][*1][i][*END i]", "12"},
+                       {"[*DO i=1:3][i][*SLE],[*DO j=1:1][*END j][*END i]=[i]", "1,2,3=3"},
+                       {"[*FOR i=4:9][i][*SLE],[*END i]", "4,9"},
+                       {"[*DO i=1:4:2][i][*SLE],[*END i]", "1,3,"},
+                   });
 }
 
 TEST(Loops, MayEndInAnotherFileThanTheyBegin) {

@@ -10,17 +10,16 @@ const std::string kShowD = "[*SBCALL show=d]";
 
 TEST(DataSets, TakeInlineItems) {
   Job job;
-  ExpectExpansions(
-      job, kShow + "[*SET i=5]",
-      {
-          {"[*DATA d=a, b c ,[x,y],`,,]" + kShowD, "<a><b c ><[x,y]><`,><>"},
-          {"x[*DATA d=a,\r\n  b\r\nc\r\n]" + kShowD, "x<a><b c>"},
-          {"[*DSEP=;][*DATA e(/)=p/q][*DATA d=a,b;c]" + kShowD + "[e.#]", "<a,b><c>2"},
-          {"[*DATA d(L=3,SX)=x][*DATA d(B=2,T=+)=y,z]" + kShowD, "<x><y,z><>"},
-          {"[*DATA d=a,b][*DATA d=c]" + kShowD, "<c>"},
-          {"[*DATA d(M=P)=it's [i]][d.1] [*SET i=6][0d.1]", "it's 5 it's 6"},
-          {"[*DATA 5=a,b][5.1][i.2][i.#][*SET t=2+3.1][t]", "ab2a"},
-      });
+  ExpectExpansions(job, kShow + "[*SET i=5]",
+                   {
+                       {"[*DATA d=a, b c ,[x,y],`,,]" + kShowD, "<a><b c ><[x,y]><`,><>"},
+                       {"x[*DATA d=a,\r\n  b\r\nc\r\n]" + kShowD, "x<a><b c>"},
+                       {"[*DSEP=;][*DATA e(/)=p/q][*DATA d=a,b;c]" + kShowD + "[e.#]", "<a,b><c>2"},
+                       {"[*DATA d(L=3,SX)=x][*DATA d(B=2,T=+)=y,z]" + kShowD, "<x><y,z><>"},
+                       {"[*DATA d=a,b][*DATA d=c]" + kShowD, "<c>"},
+                       {"[*DATA d(M=P)=it's [i]][d.1] [*SET i=6][0d.1]", "it's 5 it's 6"},
+                       {"[*DATA 5=a,b][5.1][i.2][i.#][*SET t=2+3.1][t]", "ab2a"},
+                   });
 }
 
 TEST(DataSets, TakeItemsFromCsvFiles) {
@@ -28,15 +27,14 @@ TEST(DataSets, TakeItemsFromCsvFiles) {
   job.Write("list.csv", "\r\na , \"b,c\" x,d\r\n\r\n  e,,\"open\n[i],");
   job.Write("semi colon.txt", "a,b;c\n");
   job.Write("empty.csv", "");
-  ExpectExpansions(
-      job, kShow + "[*SET i=5]",
-      {
-          {"[*DATA d CSV='list']" + kShowD, "<a><b,c><d><e><><open><5><>"},
-          {"[*NOPPINCSV][*DATA 1CSV=list][*DATA d(M=P)CSV=LIST][1.7][d.7]", "[i]5"},
-          {"[*DATA d(T=;,L=3)CSV='semi colon.txt']" + kShowD, "<a,b><c><>"},
-          {"[*DATA d=a,b][*DATA d CSV=empty][d.#]", "0"},
-          {"[*DATA myCSV=list][myCSV.1]", "list"},
-      });
+  ExpectExpansions(job, kShow + "[*SET i=5]",
+                   {
+                       {"[*DATA d CSV='list']" + kShowD, "<a><b,c><d><e><><open><5><>"},
+                       {"[*NOPPINCSV][*DATA 1CSV=list][*DATA d(M=P)CSV=LIST][1.7][d.7]", "[i]5"},
+                       {"[*DATA d(T=;,L=3)CSV='semi colon.txt']" + kShowD, "<a,b><c><>"},
+                       {"[*DATA d=a,b][*DATA d CSV=empty][d.#]", "0"},
+                       {"[*DATA myCSV=list][myCSV.1]", "list"},
+                   });
 }
 
 TEST(DataSets, FaultsAreReported) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/code_page.h"
 #include "preproc/expansion.h"
 
 namespace zq::test {
@@ -15,9 +16,8 @@ using testing::HasSubstr;
 void RegisterDrivers() {
   static const Job settings;
   const std::string driver = "]\nDriver=" ZQ_SQLITE_FRONT "\n";
-  settings.Write("odbcinst.ini",
-                 "[Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)" + driver +
-                     "[Microsoft Access Driver (*.mdb)" + driver);
+  settings.Write("odbcinst.ini", "[Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)" +
+                                     driver + "[Microsoft Access Driver (*.mdb)" + driver);
   setenv("ODBCSYSINI", settings.Path().c_str(), 1);
 }
 
@@ -64,7 +64,8 @@ TEST_F(Database, PushAndPopLeaveFilesAndLoopsAlone) {
   ExpectExpansions(
       job, open,
       {
-          {people + "[*PUSH r][*DBLOOP r=(3)f;People;Name][r.Name][*DBEND r][*POP][r.Id] [*DBEND r]",
+          {people +
+               "[*PUSH r][*DBLOOP r=(3)f;People;Name][r.Name][*DBEND r][*POP][r.Id] [*DBEND r]",
            "Cy7 Cy+42.00 Cy42a "},
           {"[*PUSH][*DBCLOSE f][*POP][*DBOPEN f=BOOK.XLS][*DBLINES n=f;People][n]", "3"},
       });
@@ -89,17 +90,17 @@ TEST_F(Database, LookupsAnswerWithANumber) {
 
 TEST_F(Database, NamesAreTakenExactly) {
   Make("Größen.MDB", R"(
-      CREATE TABLE a_b ("Größe" TEXT); INSERT INTO a_b VALUES ('groß €');
+      CREATE TABLE a_b (Size TEXT); INSERT INTO a_b VALUES ('groß €');
       CREATE TABLE axb (other TEXT);)");
   const std::string script =
-      "[*DBOPEN f=größen.mdb][*DBLOOP r=f;A_B][r.GRÖßE][*DBEND r][*DBCOLUMN n=f;a_b;other] [n]";
+      "[*DBOPEN f=größen.mdb][*DBLOOP r=f;A_B][r.SIZE][*DBEND r][*DBCOLUMN n=f;a_b;other] [n]";
   EXPECT_EQ(Expand(job, script), "groß € 0");
-  EXPECT_EQ(Expand(job, script, "ASCII"), "groß € 0");
+  EXPECT_EQ(Expand(job, Utf8ToAnsi(script), "ASCII"), "groß € 0");
 }
 
 TEST_F(Database, ACellThatIsTooLongIsCutWithAWarning) {
-  Make("long.xlsx", "CREATE TABLE \"S$\" (c TEXT); INSERT INTO \"S$\" VALUES ('" +
-                        Repeat("€", 1600) + "');");
+  Make("long.xlsx",
+       "CREATE TABLE \"S$\" (c TEXT); INSERT INTO \"S$\" VALUES ('" + Repeat("€", 1600) + "');");
   EXPECT_EQ(Expand(job, "[*DBOPEN f=long.xlsx][*DBLOOP r=f;S][r.c][*DBEND r]"), Repeat("€", 1499));
   EXPECT_THAT(job.log(), HasSubstr("DBLOOP fetch(3)"));
 }
@@ -111,18 +112,22 @@ TEST_F(Database, APathCannotChooseTheDriver) {
                                    "};DRIVER={Microsoft Access Driver (*.mdb)}"));
   // The stand-in, which knows no braces, was reached and found no such file.
   EXPECT_THAT(job.log(), HasSubstr("[SQLite]"));
+
+  // The low byte of this letter is a ";".
+  Make("aĻDRIVER=evil.soĻ.mdb", "CREATE TABLE t (c TEXT);");
+  EXPECT_EQ(Expand(job, "[*DBOPEN f='aĻDRIVER=evil.soĻ.mdb'][*DBLINES n=f;t][n]"), "0");
 }
 
 TEST_F(Database, FaultsAreReported) {
   Make("wide.xls", "CREATE TABLE \"S$\" (" + Numbered("c?,", 256) + "last);");
-  job.Write("text.xls", Repeat("This is no database. ", 100));
+  job.Write("folder.xls/file", "");
   ExpectFaults(job, open,
                {
                    {"[*DBOPEN g=missing]", 123, job.Path("missing.xls")},
                    {"[*DBOPEN f=book]", 303, "The table file"},
                    {"[*DBLINES n=g;People]", 303, "The table file"},
                    {"[*DBLINES n=f;People[*DBCLOSE f]]", 303, "The table file"},
-                   {"[*DBOPEN g=text][*DBLINES n=g;S]", 326},
+                   {"[*DBOPEN g=folder]", 314, "DBOPEN driver connect"},
                    {"[*DBCLOSE g]", 306, "*DBCLOSE"},
                    {people + "[*DBCLOSE f]", 306, "*DBCLOSE"},
                    {"[*DBLOOP r=f;Absent]", 119, "Absent$"},

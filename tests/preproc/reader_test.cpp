@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "preproc/expansion.h"
+#include "support/faulty_files.h"
 
 namespace zq::test {
 namespace {
@@ -46,9 +47,9 @@ TEST(Files, AreIncludedInPlace) {
   EXPECT_THAT(job.log(), HasSubstr("The following file is empty."));
 
   job.Write("self.stp", "[*INCLUDE self]");
-  ExpectFaults(job, "",
-               {{"[*INCLUDE common]", 123, job.Path("common.stp")},
-                {"[*INCLUDE self]", 305, "self.stp"}});
+  ExpectFaults(
+      job, "",
+      {{"[*INCLUDE common]", 123, job.Path("common.stp")}, {"[*INCLUDE self]", 305, "self.stp"}});
 }
 
 TEST(Files, HaveTheirLineFeedsCounted) {
@@ -100,16 +101,23 @@ TEST(Report, ADumpLetsTheRunGoOn) {
 
 TEST(PreprocessOnlyRun, StripLeavesAPlainScript) {
   Job job;
-  ASSERT_EQ(job.Run("START CONTROL,\nfinish control,\n[*SET a=1]`[[a]`]é\nlast", "PPONLY(STRIP)"), 0);
+  ASSERT_EQ(job.Run("START CONTROL,\nfinish control,\n[*SET a=1]`[[a]`]é\nlast", "PPONLY(STRIP)"),
+            0);
   EXPECT_EQ(job.Read("job Output.txt"), "\xEF\xBB\xBF[1]é\r\nlast\r\n");
 }
 
-TEST(PreprocessOnlyRun, FailsWhenItsOutputCannotBeMade) {
+TEST(PreprocessOnlyRun, FailsWhenItsOutputCannotBeWritten) {
   Job job;
-  job.Write("job Output.txt/in the way", "");
-  EXPECT_EQ(Preprocess(job, "text"), -1);
-  EXPECT_THAT(job.log(), HasSubstr("Pre-process not completed successfully"));
-  EXPECT_THAT(job.log(), Not(HasSubstr("run completed")));
+  for (int nth = 1;; ++nth) {
+    const FaultyFiles files(nth, FaultyFiles::Lasting::Once, "Output.txt");
+    const int result = Preprocess(job, "one\n[*PPINFO]two\nthree");
+    if (!files.Failed()) {
+      EXPECT_GT(nth, 3);
+      break;
+    }
+    EXPECT_EQ(result, -1) << files.failure();
+    EXPECT_THAT(job.log(), HasSubstr("Pre-process not completed successfully"));
+  }
 }
 
 }  // namespace

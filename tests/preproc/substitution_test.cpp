@@ -5,21 +5,20 @@ namespace {
 
 TEST(Substitution, GivesNumbersLettersAndTexts) {
   Job job;
-  ExpectExpansions(
-      job, "[*SET i=7,j=i+1,t='Grüße, Ann',n=' 012.00 ',e='']",
-      {
-          {"[i,j] [I,] []x[ ]", "78 7 x"},
-          {"[05] [00i] [0123] [000000001]", "05 007 123 000000001"},
-          {"[~1] [~26] [~27] [&28] [~702] [~703] [&i+1]", "a z aa AB zz aaa H"},
-          {"[+i] [+i] [i]", "8 9 9"},
-          {"[t]/[@&t]/[@~t]/[e][@e]", "Grüße, Ann/GRÜßE, ANN/grüße, ann/"},
-          {"[n+1]<[@n]>", "13< 012.00 >"},
-          {"[*SET x[i]=5,k=x7*2][k]", "10"},
-          {"[* s e t a b = 1 2 ][AB]", "12"},
-          {"[*SET c='*SET y=3'][[@c]][y]", "3"},
-          {"[*SET q='<[t]> it`'s']<[q]>", "<<Grüße, Ann> it`'s>"},
-          {"[*SET f=%STARTSETUPFILE,y=%startyear/2000][f] [y]", "job.stp 1"},
-      });
+  ExpectExpansions(job, "[*SET i=7,j=i+1,t='Grüße, Ann',n=' 012.00 ',e='']",
+                   {
+                       {"[i,j] [I,] []x[ ]", "78 7 x"},
+                       {"[05] [00i] [0123] [000000001]", "05 007 123 000000001"},
+                       {"[~1] [~26] [~27] [&28] [~702] [~703] [&i+1]", "a z aa AB zz aaa H"},
+                       {"[+i] [+i] [i]", "8 9 9"},
+                       {"[t]/[@&t]/[@~t]/[e][@e]", "Grüße, Ann/GRÜßE, ANN/grüße, ann/"},
+                       {"[n+1]<[@n]>", "13< 012.00 >"},
+                       {"[*SET x[i]=5,k=x7*2][k]", "10"},
+                       {"[* s e t a b = 1 2 ][AB]", "12"},
+                       {"[*SET c='*SET y=3'][[@c]][y]", "3"},
+                       {"[*SET q='<[t]> it`'s']<[q]>", "<<Grüße, Ann> it`'s>"},
+                       {"[*SET f=%STARTSETUPFILE,y=%startyear,y=y/2000][f] [y]", "job.stp 1"},
+                   });
 }
 
 TEST(Substitution, OnlyWholeIntegersBecomeNumbers) {
@@ -82,7 +81,7 @@ TEST(Substitution, FaultsAreReported) {
                    {"[*SET a=%NOW]", 327},
                    {"[*SET a=%ITEMS($q)]", 328},
                    {"[*SET a='" + Repeat("x", 3001) + "']", 121, "nLenText"},
-                   {"[" + Repeat("(", 11), 121, "ZQPPMAXPARENLEVEL"},
+                   {"[" + Repeat("(", 11) + "1", 121, "ZQPPMAXPARENLEVEL"},
                    {Repeat("[", 100000), 121, "ZQPPMAXNESTLEVEL"},
                    {"[*DO k=1:9998][*SET v[k]=1][*END k]", 121, "ZQPPMAXINDEXES"},
                });

@@ -79,11 +79,11 @@ int Connect(ZQPPVARS& pp, platform::DbConnection& connection, const std::string&
   if (!Succeeded(connection.SetReadOnly())) {
     return PPOdbcFailure(pp, connection, "DBOPEN set connection attributes");
   }
-  const std::u16string connectionString = Utf8ToWide(ConnectionString(path));
+  const std::string connectionString = ConnectionString(path);
   const DbResult result = connection.Connect(connectionString);
   if (Succeeded(result)) return 0;
   ZQError(pp.run, result == DbResult::NoData ? ScriptError::NotEnoughRows : ScriptError::OdbcError,
-          connectionString);
+          Utf8ToWide(connectionString));
   return PPOdbcFailure(pp, connection, "DBOPEN driver connect");
 }
 
