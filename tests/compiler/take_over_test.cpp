@@ -1,0 +1,83 @@
+// Building on the data and the tables of earlier runs.
+#include "compiler/compilation.h"
+
+namespace zq::test {
+namespace {
+
+using enum RunMessage;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::string kData =
+    StageOf("DATA",
+            "F=DPT1, %PTR='Everyone', D I$XTEMP=1,\n"
+            "D S$A_NAME_OF_MORE_THAN_28_CHARACTERS=$1/1-2, X='a1;a2', XT='Title',");
+const std::string kTable = "T #OLD=$A_NAME_OF_MORE_THAN_28_CHARACTERS*,";
+
+TEST(TakeOver, IdfBringsVariablesTextsAndOptions) {
+  Job job;
+  ASSERT_EQ(Compilation(job, "data", kData).result(), 0);
+  Compilation c(job, "job", StageOf("TABLES", kTable), "IDF=data");
+  ASSERT_EQ(c.result(), 0) << job.log();
+  EXPECT_EQ(c.Variables(0).size(), 1);
+  const TableDirEntry table = c.Table("OLD");
+  EXPECT_EQ(c.Text(table, &TableDirEntry::textV), "a1{2}a2{2}");
+  EXPECT_EQ(c.Text(table, SpecialText::PTR), "Everyone{2}");
+  EXPECT_THAT(c.Options(table.formatRecord), ElementsAre(OptionPair{Opt::DPT, 1}));
+}
+
+TEST(TakeOver, ItfTablesKeepTheirTextsAndTheirSpace) {
+  Job job;
+  ASSERT_EQ(Compilation(job, "data", kData).result(), 0);
+  ASSERT_EQ(
+      Compilation(job, "tabs", StageOf("TABLES", "F=DPT2," + kTable + "V='r1;r2',"), "IDF=data")
+          .result(),
+      0);
+  Compilation c(job, "job",
+                StageOf("TABLES",
+                        "D S$COPY(2), V $COPY=#OLD, T #NEW=$COPY*, VT='New',\n"
+                        "VT #OLD=$A_NAME_OF_MORE_THAN_28_CHARACTERS, FT #OLD='Late',"),
+                "IDF=data ITF=tabs");
+  ASSERT_EQ(c.result(), 0) << job.log();
+  const TableDirEntry old = c.Table("OLD");
+  EXPECT_GT(old.labelsBase, 0);
+  EXPECT_EQ(c.Text(old, &TableDirEntry::textV), "r1{2}r2{2}");
+  EXPECT_EQ(c.Text(old, &TableDirEntry::textVT), "Title{3}") << "a text from before its base";
+  EXPECT_EQ(c.Text(old, &TableDirEntry::textFT), "Late{3}");
+  EXPECT_EQ(c.Text(old, SpecialText::PTR), "Everyone{2}");
+
+  const TableDirEntry added = c.Table("NEW");
+  EXPECT_EQ(c.Text(added, &TableDirEntry::textV), "r1{2}r2{2}");
+  EXPECT_EQ(c.Text(added, SpecialText::PTR), "Everyone{2}");
+  EXPECT_THAT(c.Options(added.formatRecord), ElementsAre(OptionPair{Opt::DPT, 2}));
+  EXPECT_EQ(added.itfPosition, 17) << "behind three cells of four bytes, on a boundary of eight";
+  EXPECT_EQ(c.Header().itfTableCount, 1);
+}
+
+TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {
+  Job job;
+  ASSERT_EQ(Compilation(job, "data", kData).result(), 0);
+  ASSERT_EQ(Compilation(job, "manip", StageOf("MANIP", "MT #A=(1,2),")).result(), 0);
+  const std::string tables = StageOf("TABLES", "");
+  EXPECT_THAT(Compilation(job, "job", tables, "IDF=manip").Diagnostics(),
+              ElementsAre(NoDataStageFoundOnIdf));
+  EXPECT_THAT(Compilation(job, "job", StageOf("PRINT", ""), "ITF=data").Diagnostics(),
+              ElementsAre(NoTablesFoundOnItf));
+  EXPECT_THAT(Compilation(StageOf("DATA", "QUIT,") + tables).Diagnostics(),
+              ElementsAre(UnrecognisedStatement, PreviousStageHasErrors));
+}
+
+TEST(TakeOver, RefusesAFileThatHasLostItsEnd) {
+  Job job;
+  ASSERT_EQ(Compilation(job, "old", kData + StageOf("TABLES", kTable)).result(), 0);
+  for (const char* name : {"kfile/old.icf", "kfile/old.ilf"}) {
+    const std::string whole = job.Read(name);
+    job.Write(name, whole.substr(0, 2300));
+    EXPECT_EQ(Compilation(job, "job", StageOf("TABLES", ""), "IDF=old ITF=old").result(), -1);
+    EXPECT_THAT(job.log(), HasSubstr("F 228 Disk file error")) << name;
+    job.Write(name, whole);
+  }
+}
+
+}  // namespace
+}  // namespace zq::test
