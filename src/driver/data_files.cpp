@@ -203,20 +203,24 @@ int SettleInput(RunContext& run, const Input& input, std::string_view text) {
 }
 
 // A run that does not read its data has no need of it, but must not write over it either.
-void ProtectInput(RunContext& run, const Input& input, std::string_view text) {
+int ProtectInput(RunContext& run, const Input& input, std::string_view text) {
   const std::string list = ListPathOf(run, input, text);
   if (list.empty()) {
     for (const std::string_view name : NamesOf(input, text)) {
       run.protectedFiles.push_back(JoinPath(run.zqvars.scriptFolder, name));
     }
-  } else if (Files().Exists(list)) {
-    run.protectedFiles.push_back(list);
-    const std::string rows = ZQReadWholeFile(run, list, Encoding::Utf8).value_or("");
-    for (std::size_t position = 0; position < rows.size() && rows[position] != '\0';) {
-      run.protectedFiles.push_back(
-          JoinPath(SplitPath(list).folder, CsvLineFields(rows, position).front()));
-    }
+    return 0;
   }
+  if (!Files().Exists(list)) return 0;
+
+  const std::optional<std::string> rows = ZQReadWholeFile(run, list, Encoding::Utf8);
+  if (!rows) return -1;
+  run.protectedFiles.push_back(list);
+  const std::string folder = SplitPath(list).folder;
+  for (std::size_t position = 0; position < rows->size() && (*rows)[position] != '\0';) {
+    run.protectedFiles.push_back(JoinPath(folder, CsvLineFields(*rows, position).front()));
+  }
+  return 0;
 }
 
 int NamePunchFile(RunContext& run, std::string name, PunchFile& punch) {
@@ -250,7 +254,9 @@ int SettlePunchFile(RunContext& run, std::size_t index, const std::string& text)
 
 int SettleDataFiles(RunContext& run, const ParameterBuffer& parameters) {
   if (!run.runExecute || run.firstStage != StageType::Data) {
-    for (const Input& input : kInputs) ProtectInput(run, input, parameters.Text(input.rcp));
+    for (const Input& input : kInputs) {
+      if (ProtectInput(run, input, parameters.Text(input.rcp)) != 0) return -1;
+    }
     return 0;
   }
   for (const Input& input : kInputs) {

@@ -30,6 +30,8 @@ constexpr std::string_view kScript = R"(START CONTROL,
 C=data.asc,
 FINISH CONTROL,
 START DATA,
+SERIAL NUMBER IN 1-2,
+DS $sex = $3/1-2,
 FINISH DATA,
 )";
 
@@ -81,6 +83,20 @@ TEST(Command, SaysWhyARunFailed) {
   }
 }
 
+TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
+  const Job job;
+  job.Write("wave 2/job.stp", kScript);
+  job.Write("wave 2/my data.asc", "011\n");
+  const Outcome outcome = Shell(job, "\"$zq\" 'wave 2/job' CE 'C=my data.asc' MAXRECS=5");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.output,
+            "From the log:\n  MAXRECS=5\n  A 150 Faulty RCP\n"
+            "Compile: done, 0 warnings, 0 errors\n"
+            "Execute: done, 0 data errors, 0 errors\n"
+            "The run completed. Log: " +
+                job.Path("wave 2/job Log.txt\n"));
+}
+
 TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
   const Job job;
   job.Write("job.stp", kScript);
@@ -95,6 +111,20 @@ TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
     wait $!)");
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_THAT(job.Text("job Log.txt"), HasSubstr(">>ZQ run stopped by user\n"));
+}
+
+// Under the sanitizers the program also fails if anything is left allocated.
+TEST(Library, RunsOneScriptAfterAnotherForACProgram) {
+  const Job job;
+  job.Write("first/job.stp", kScript);
+  job.Write("first/data.asc", "011\n");
+  job.Write("second/job.stp", std::string(kScript) + "START TABLES,\nNONSENSE,\nFINISH TABLES,\n");
+  const Outcome outcome =
+      Shell(job, R"("$c_host" "$library" '"first/job" CE' '"second/job" C' '' 2>errors.txt)");
+  EXPECT_EQ(outcome.exitCode, 0) << job.Read("errors.txt");
+  EXPECT_EQ(
+      outcome.output,
+      "result 0, compile status 3\nresult -1, compile status 4\nresult -1, compile status 0\n");
 }
 
 TEST(Library, ExportsOneFunction) {

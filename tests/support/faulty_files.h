@@ -16,7 +16,7 @@
 
 namespace zq::test {
 
-class FaultyFiles final : public platform::FileSystem {
+class FaultyFiles : public platform::FileSystem {
  public:
   enum class Lasting { Once, FromThenOn };
 
