@@ -88,4 +88,13 @@ int BoundOption(Opt option, int value) {
   return bounds ? std::clamp(value, bounds->least, bounds->most) : value;
 }
 
+std::optional<int> DecimalsOf(const LabelControls& controls) {
+  if (!controls.Has(LabelControl::Decimal)) return std::nullopt;
+  return std::clamp<int>(controls.decimal, 0, kMostDecimals);
+}
+
+int IndentOf(const LabelControls& controls) {
+  return std::clamp<int>(controls.indentFigures, 0, kLongestLine);
+}
+
 }  // namespace zq::print

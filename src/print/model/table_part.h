@@ -88,4 +88,8 @@ std::vector<const ColLabelEntry*> PrintedColumns(const PrintUnit& unit);
 // a number of lines or of decimals the nearest value that can be printed.
 int BoundOption(Opt option, int value);
 
+// The arguments of <D> and <I>, within the same bounds.
+std::optional<int> DecimalsOf(const LabelControls& controls);
+int IndentOf(const LabelControls& controls);
+
 }  // namespace zq::print

@@ -19,17 +19,22 @@ void WritePageBreak(COMPRI& pr, PageFile& out) {
 }
 
 // The line after the margin. One position beyond the width is kept, for a last percent sign.
-std::u16string Printable(const TablePart& part, std::u16string_view line) {
-  line = RTrimW(line.substr(0, part.width + 1));
+std::u16string Printable(const LineStyle& style, std::u16string_view line) {
+  line = RTrimW(line.substr(0, style.width + 1));
   if (line.empty()) return {};
-  std::u16string text(part.opt.Number(Opt::IBM), u' ');
+  std::u16string text(style.margin, u' ');
   text += line;
   std::erase(text, kSecondColumn);
-  if (part.opt.IsOn(Opt::UPC)) std::ranges::transform(text, text.begin(), WideToUpper);
+  if (style.upperCase) std::ranges::transform(text, text.begin(), WideToUpper);
   return text;
 }
 
 }  // namespace
+
+LineStyle LineStyleOf(const TablePart& part) {
+  return {part.opt.Number(Opt::IBM), part.width, part.opt.Number(Opt::LPP),
+          part.opt.IsOn(Opt::UPC)};
+}
 
 int CreatePageFile(COMPRI& pr, PageFile& out, std::string_view name) {
   if (ZQCreateFile(pr.run, name, Encoding::Utf8, out.file) != 0) {
@@ -46,9 +51,9 @@ void StartPage(COMPRI& pr, PageFile& out) {
   out.pageLines = 0;
 }
 
-void PR_WriteLine(COMPRI& pr, PageFile& out, const TablePart& part, const PageLine& line) {
-  std::u16string text = Printable(part, line.text());
-  const std::u16string underlines = Printable(part, line.underlines());
+void PR_WriteLine(COMPRI& pr, PageFile& out, const LineStyle& style, const PageLine& line) {
+  std::u16string text = Printable(style, line.text());
+  const std::u16string underlines = Printable(style, line.underlines());
   switch (pr.run.carriageControl) {
     case CarriageControl::Standard:
       if (!underlines.empty()) text += u'\r' + underlines;
@@ -64,16 +69,18 @@ void PR_WriteLine(COMPRI& pr, PageFile& out, const TablePart& part, const PageLi
   ++out.pageLines;
 }
 
-void WriteBlock(COMPRI& pr, PageFile& out, const TablePart& part, const Block& block) {
-  for (const PageLine& line : block.lines) PR_WriteLine(pr, out, part, line);
+void WriteBlock(COMPRI& pr, PageFile& out, const LineStyle& style, const Block& block) {
+  for (const PageLine& line : block.lines) PR_WriteLine(pr, out, style, line);
 }
 
-void WriteFooter(COMPRI& pr, PageFile& out, const TablePart& part, const Block& footer) {
-  if (footer.lines.empty()) return;
-  while (out.pageLines + footer.Height() < part.opt.Number(Opt::LPP)) {
-    PR_WriteLine(pr, out, part, {});
+void PR_PrintTableFoot(COMPRI& pr, PageFile& out, PageFoot& foot) {
+  WriteBlock(pr, out, foot.style, foot.notes);
+  const int footerLines = foot.footer.Height();
+  while (footerLines > 0 && out.pageLines + footerLines < foot.style.pageLength) {
+    PR_WriteLine(pr, out, foot.style, {});
   }
-  WriteBlock(pr, out, part, footer);
+  WriteBlock(pr, out, foot.style, foot.footer);
+  foot = {};
 }
 
 void CloseOutput(COMPRI& pr, TextFile& file) {

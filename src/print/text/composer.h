@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include "print/text/composition.h"
 #include "print/work_area.h"
@@ -35,6 +36,15 @@ Composition PR_ReadTextItem(COMPRI& pr, const TablePart& part,
 // A special text. The significance legend comes with the table's levels and markers filled in.
 Composition PR_LoadText(COMPRI& pr, const TablePart& part, SpecialText kind,
                         const TextStyle& style);
+
+struct CharacterNote {
+  Opt character;
+  SpecialText text;
+};
+
+// "  X = " and the text that explains the character, for each note in turn.
+Composition CharacterNotes(COMPRI& pr, const TablePart& part, std::span<const CharacterNote> notes,
+                           const TextStyle& style);
 
 // The text with one position for each display column.
 std::u16string DisplayText(const COMPRI& pr, std::u16string_view text);

@@ -25,6 +25,10 @@ Composition RowLabel(COMPRI& pr, const TablePart& part, const RowLabelEntry& row
 Composition ColumnLabel(COMPRI& pr, const ColLabelEntry& column, const TextStyle& style,
                         bool keepTestMark = false);
 
+// A label in the printer's own words, such as kEffectiveBaseLabel, wrapped as any other.
+Composition WordingLabel(COMPRI& pr, const TablePart& part, std::u16string_view wording,
+                         const TextStyle& style);
+
 // The number as a label, right-aligned in `width` characters.
 Composition PR_NumberText(const TablePart& part, double value, int width, int decimals);
 

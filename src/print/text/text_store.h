@@ -18,6 +18,9 @@ const TextItem& SpecialItem(COMPRI& pr, const TablePart& part, SpecialText kind)
 // Null for an item without elements.
 const TextElement* FirstElement(const TextItem& item);
 
+// Counted from 1, without the headings; null when the item has fewer.
+const TextElement* NthLabel(const TextItem& item, int number);
+
 // The element of the BT text that describes the table's base; null when there is none.
 const TextElement* BaseTitleElement(COMPRI& pr, const TablePart& part);
 
