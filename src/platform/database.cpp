@@ -14,8 +14,9 @@ namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
 
-// The driver manager converts texts for 8-bit drivers by the locale in force, and in the "C" locale
-// garbles all but ASCII. This puts UTF-8 in force, for the calling thread alone.
+// The driver manager converts texts for 8-bit drivers by the locale in force when a connection is
+// allocated, and in the "C" locale garbles all but ASCII; drivers look at it when they connect.
+// This puts UTF-8 in force, for the calling thread alone.
 class Utf8Locale {
  public:
   Utf8Locale() : previous_(uselocale(locale_.get())) {}
@@ -58,7 +59,6 @@ std::u16string DbHandle::Diagnostic() const {
   // Room enough for a driver that takes the length for a count of units.
   constexpr SQLSMALLINT kMessageBytes = 1024;
   std::array<char16_t, kMessageBytes + 1> message{};
-  const Utf8Locale locale;
   SQLSMALLINT length = 0;
   SQLGetDiagFieldW(type_, handle_, 1, SQL_DIAG_MESSAGE_TEXT, message.data(), kMessageBytes,
                    &length);
@@ -81,6 +81,11 @@ DbResult DbEnvironment::UseVersion3() {
 }
 
 DbConnection::DbConnection() : DbHandle(SQL_HANDLE_DBC) {}
+
+DbResult DbConnection::Allocate(const DbEnvironment& environment) {
+  const Utf8Locale locale;
+  return AllocateOn(&environment);
+}
 
 DbResult DbConnection::SetReadOnly() {
   return ResultOf(SQLSetConnectAttrW(handle_, SQL_ATTR_ACCESS_MODE,

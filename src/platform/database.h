@@ -51,9 +51,7 @@ class DbConnection : public DbHandle {
  public:
   DbConnection();
   ~DbConnection() { Disconnect(); }
-  [[nodiscard]] DbResult Allocate(const DbEnvironment& environment) {
-    return AllocateOn(&environment);
-  }
+  [[nodiscard]] DbResult Allocate(const DbEnvironment& environment);
   [[nodiscard]] DbResult SetReadOnly();
   // The string is UTF-8. Never prompts.
   [[nodiscard]] DbResult Connect(std::string connectionString);

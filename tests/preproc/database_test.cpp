@@ -90,10 +90,10 @@ TEST_F(Database, LookupsAnswerWithANumber) {
 
 TEST_F(Database, NamesAreTakenExactly) {
   Make("Größen.MDB", R"(
-      CREATE TABLE a_b (Size TEXT); INSERT INTO a_b VALUES ('groß €');
+      CREATE TABLE a_b ("Größe" TEXT); INSERT INTO a_b VALUES ('groß €');
       CREATE TABLE axb (other TEXT);)");
   const std::string script =
-      "[*DBOPEN f=größen.mdb][*DBLOOP r=f;A_B][r.SIZE][*DBEND r][*DBCOLUMN n=f;a_b;other] [n]";
+      "[*DBOPEN f=größen.mdb][*DBLOOP r=f;A_B][r.GRÖßE][*DBEND r][*DBCOLUMN n=f;a_b;other] [n]";
   EXPECT_EQ(Expand(job, script), "groß € 0");
   EXPECT_EQ(Expand(job, Utf8ToAnsi(script), "ASCII"), "groß € 0");
 }
