@@ -1,0 +1,229 @@
+#include <string>
+
+#include "engine/data_job.h"
+#include "platform/code_page.h"
+#include "support/faulty_files.h"
+
+namespace zq {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+std::string Utf16(std::string_view utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : Utf8ToWide(utf8)) {
+    bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  }
+  return bytes;
+}
+
+// Digits and blanks in the layout that holds each punch word high byte first.
+std::string Punched(std::string_view columns) {
+  std::string bytes;
+  for (const char c : columns) {
+    const int word = c == ' ' ? 0 : 0x2000 >> (c - '0');
+    bytes += {static_cast<char>(word >> 8), static_cast<char>(word & 0xFF)};
+  }
+  return bytes;
+}
+
+TEST(Reading, EveryKindOfInputGivesTheSameRespondents) {
+  const std::string columns =
+      "RECORD LENGTH 10,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+      "D S$SEX=$4/1-2,\nD M$BRAND=$5/1,$6/1,$7/1,\nD I$SPEND=$8-10,\n";
+  const std::string cards =
+      "CARD NUMBERS 1,2 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+      "D S$SEX=$105/1-2,\nD M$BRAND=$205/1,$206/1,$207/1,\nD I$SPEND=$208-210,\n";
+  const std::string fields = "SERIAL NUMBER,\nD S$SEX=$*/1-2,\nD M$BRAND=$*/1-3,\nD I$SPEND=$*,\n";
+  const std::string lines = "0011110015\r\n\r\n0022011 20\r\n0031000300";
+  const struct {
+    std::string name, bytes, statements;
+  } cases[] = {
+      {"fixed.asc", lines, columns},
+      {"marked.asc", "\xEF\xBB\xBF" + lines + "\x1A", columns},
+      {"wide.asc", Utf16(lines), columns},
+      {"wide.uni", Utf16(lines), columns},
+      {"narrow.uni", lines, columns},
+      {"binary.csj", Punched("00111100150022011 200031000300"), columns},
+      {"cards.asc", "00111\n0012110015\n0022011 20\n00212\n00311\n0032000300\n", cards},
+      {"cards.cbc", "00111\n0012110015\n0022011 20\n00212\n00311\n0032000300\n", cards},
+      {"comma.csv", "spend,Serial,BRAND,sex\n15,1,2;1,1\n,,,\n 20 ,2,\"2,3\",2\n300,3,,1\n",
+       fields},
+      {"tab.csv",
+       Utf16("iobs\tsex\tbrand\tspend\r\n1\t1\t1 2\t15\r\n2\t2\t2;3\t20\r\n3\t1\tU\t300"), fields},
+  };
+  for (const auto& [name, bytes, statements] : cases) {
+    SCOPED_TRACE(name);
+    test::DataJob job;
+    job.Write(name, bytes);
+    EXPECT_EQ(job.Listed("C='" + name + "',", statements + "LIST CSV $IOBS.$SEX.$BRAND.$SPEND,"),
+              "1,1,1;2,15\n2,2,2;3,20\n3,1, ,300\n");
+    EXPECT_THAT(job.log(), HasSubstr("Write commands accepted 3"));
+  }
+}
+
+TEST(Reading, FaultyCardsRejectTheirOwnRespondentOnly) {
+  test::DataJob job;
+  job.Write("a.asc",
+            "0011\n0012\n"              // Sound.
+            "0x21\n0x22\n"              // A faulty serial.
+            "0031\n0032\n0033\n"        // Sound, with the optional card.
+            "0041\n"                    // Card 2 is missing.
+            "0051\n0052\n0059\n"        // There is no card 9.
+            "0061\n0062\n"              // Sound.
+            "0073\n0073\n0071\n0072\n"  // A duplicate, and a remainder that looks complete.
+            "0081\n0082\n"              // Sound.
+            "0092\n");                  // The last respondent lacks card 1.
+  EXPECT_EQ(job.Listed("C='a.asc',\nCARDCOLS=40,",
+                       "CARD NUMBERS 1,2,(3) IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                       "D I$XIERR,\nIF $XIERR/0, LIST CSV $IOBS,"),
+            "1\n3\n6\n8\n");
+  const std::string padding(36, ' ');
+  EXPECT_THAT(job.Report(),
+              AllOf(HasSubstr("Faulty serial number'0x21" + padding + "' position=3\n"),
+                    HasSubstr("Faulty card number'0059" + padding + "' position=11\n"),
+                    HasSubstr("Duplicate card number'0073" + padding + "' position=15\n"),
+                    HasSubstr(" Record 004\n                    Missing card type 2\n"),
+                    HasSubstr(" Record 009\n                    Missing card type 1\n"),
+                    HasSubstr("Questionnaire rejected at line 20. Errors 1\n")));
+  EXPECT_THAT(job.log(), AllOf(HasSubstr("(line 3)"), HasSubstr("Write commands accepted 4")));
+  EXPECT_EQ(job.status().executeDataErrors, 5);
+}
+
+TEST(Reading, SerialsCommentsAndBlankLines) {
+  const struct {
+    std::string_view why, control, header, data, listed, reported;
+  } cases[] = {
+      {"identifiers are kept", "", "SERIAL IDENTIFIER IN COLUMNS 1-3,", "A-1\nb 2\n",
+       "\"A-1\"\n\"b 2\"\n", " 2 lines read from a.asc"},
+      {"each line of a faulty serial is rejected", "", "SERIAL NUMBER IN COLUMNS 1-3,",
+       "1 2\n1 2\n 7 \n", "0\n0\n7\n", "rejected at line 2."},
+      {"comments are skipped", "IC='**'(LIST),", "SERIAL NUMBER IN COLUMNS 1-3,", "**x\n001\n",
+       "1\n", "                    **x "},
+      {"blank lines are skipped", "", "SERIAL NUMBER IN COLUMNS 1-3,", "001\n\n   \n002\n",
+       "1\n2\n", " 3 lines (plus 1 blank lines) read from a.asc"},
+      {"a file without cards delivers nothing", "",
+       "CARD NUMBERS (1) IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,", "  \n", "", " 1 lines read"},
+  };
+  for (const auto& [why, control, header, data, listed, reported] : cases) {
+    SCOPED_TRACE(why);
+    test::DataJob job;
+    job.Write("a.asc", data);
+    EXPECT_EQ(job.Listed("C='a.asc',\n" + std::string(control),
+                         std::string(header) + "\nLIST CSV $IOBS,"),
+              listed);
+    EXPECT_THAT(job.Report(), HasSubstr(reported));
+  }
+}
+
+TEST(Reading, ListOfFilesSetsVariablesAndMayMixForms) {
+  test::DataJob job;
+  job.Write("one.asc", "0011a\n0012b\n");
+  job.Write("empty.asc", "");
+  job.Write("two.asc", Utf16("0021Ω\n0022d\n"));
+  job.Write("files.csv", "datafile,wave\none.asc,7\nempty.asc,8\ntwo.asc,x\n");
+  EXPECT_EQ(job.Listed("C='<files.csv>',",
+                       "CARD NUMBERS 1,2 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                       "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
+            "1,7,a,b\n2, ,Ω,d\n");
+  EXPECT_EQ(job.status().executeErrors, 1);
+
+  EXPECT_EQ(job.RunData("C='<files.csv>',", "D W$WAVE=1,"), -1);
+}
+
+TEST(Reading, ScriptLooksAheadAndRewindsALookupFile) {
+  test::DataJob job;
+  job.Write("a.asc", "02\n09\n01\n");
+  job.Write("c.asc", "01one\n02two\n");
+  EXPECT_EQ(job.Listed("C='a.asc',\nC(C)='c.asc',",
+                       "RECORD LENGTH 20,\n"
+                       "READ $1-2,\nREAD NEXT $3-4,\nREAD REWIND(C),\n"
+                       "@MORE,\nREAD (C) $11-15 EFIL=DONE,\n"
+                       "D I$GAP=$1-2-$11-12,\nUNLESS $GAP/0, GOTO MORE,\n"
+                       "@DONE,\nLIST CSV $1-2.$3-4.$13-15,"),
+            "02,09,two\n09,01, \n01, ,one\n");
+}
+
+TEST(Reading, CsvFieldsAreConverted) {
+  test::DataJob job;
+  job.Write("a.csv",
+            "n,x,name\n"
+            "25/12/2023,13:45:10,\"say \"\"hi\"\"\"\n"
+            ",undefined,caf\xE9\n"
+            "1.5,-1.5e1, b ,extra\n"
+            "123456789012345,inf\n");
+  EXPECT_EQ(job.Listed("C='a.csv',",
+                       "D J$N=$*,\nD W$X=$*,\nD C$NAME(10),\nD $NAME=$*,\nLIST CSV $N.$X.$NAME,"),
+            "20231225,134510.0,\"say \"\"hi\"\"\"\n"
+            "0, ,\"café\"\n"
+            " ,-15.0,\"b\"\n"
+            "123456789012345, ,\" \"\n");
+  EXPECT_THAT(job.log(), HasSubstr("Number of columns in data not the same as the header row"));
+}
+
+TEST(Reading, CsvColumnsAreMatchedAnewInEachFile) {
+  test::DataJob job;
+  job.Write("a.csv", "id,Age in years,age\n1,30,99\n");
+  job.Write("b.csv", "AGE,ID\n40,2\n");
+  EXPECT_EQ(job.Listed("C='a.csv;b.csv',",
+                       "SERIAL NUMBER 'ID',\nD I$AGE=$*'age in years',\nLIST CSV $IOBS.$AGE,"),
+            "1,30\n2,40\n");
+}
+
+TEST(Reading, LostInputFailsTheRun) {
+  test::DataJob job;
+  job.Write("a.csv", "n,size\n1,5\" disk\n2,small\n");
+  EXPECT_EQ(job.RunData("C='a.csv',", "D I$N=$*,"), -1) << "a quote that swallows the file";
+
+  job.Write("a.asc", "1\n");
+  EXPECT_EQ(job.RunData("C='a.asc',", "READ (B),\nD I$N=$1,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("Disk error reading cards (b) file"));
+
+  const test::FaultyFiles files(2, test::FaultyFiles::Lasting::FromThenOn, ".asc");
+  EXPECT_EQ(job.RunData("C='a.asc',", "D I$N=$1,"), -1);
+  EXPECT_THAT(job.log(),
+              AllOf(HasSubstr("Disk error reading cards (a) file"), Not(HasSubstr("IDF records"))));
+}
+
+TEST(Punching, WritesTheRecordInItsOwnForm) {
+  const struct {
+    std::string why, name, data, control, output, expected;
+  } cases[] = {
+      {"skips blank records", "a.asc", "1ab \n2\n", "P='p.asc',", "p.asc", "ab\r\n"},
+      {"keeps them under BRP", "a.asc", "1ab \n2\n", "P='p.asc',\nBRP,", "p.asc", "ab\r\n\r\n"},
+      {"appends", "a.asc", "1ab\n", "P='p.asc'(ADD),", "p.asc", "old\r\nab\r\n"},
+      {"keeps UTF-16", "a.uni", Utf16("1Ωb\n"), "P='p.uni',", "p.uni", Utf16("Ωb\r\n")},
+      {"pads to a card", "a.cbc", "1/12/3\n", "P='p.csj',\nCARDCOLS=10,", "p.csj",
+       std::string("\x18\0", 2) + Punched("3        ")},
+  };
+  for (const auto& [why, name, data, control, output, expected] : cases) {
+    SCOPED_TRACE(why);
+    test::DataJob job;
+    job.Write(name, data);
+    job.Write(output, "old\r\n");
+    EXPECT_EQ(job.RunData("C='" + name + "',\n" + control, "PUNCH $2-4,"), 0) << job.log();
+    EXPECT_EQ(job.Read(output), expected);
+  }
+}
+
+TEST(Punching, LostOutputFailsTheRun) {
+  test::DataJob job;
+  job.Write("a.asc", "1\n");
+  EXPECT_EQ(job.RunData("C='a.asc',", "PUNCH (B),"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("Punch file error"));
+
+  job.Write("a.cbc", "1\n");
+  for (const char* control : {"C='a.asc',\nP='p.asc',", "C='a.cbc',\nP='p.asc',"}) {
+    for (int nth = 1;; ++nth) {
+      const test::FaultyFiles files(nth, test::FaultyFiles::Lasting::Once, "p.asc");
+      const int result = job.RunData(control, "PUNCH,");
+      if (!files.Failed()) break;
+      EXPECT_EQ(result, -1) << files.failure();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zq
