@@ -53,18 +53,20 @@ bool AcceptCharacter(ZQPPVARS& pp) {
   return place.current != ' ' || place.quotes || pp.construct.depth == 0;
 }
 
+constexpr std::size_t kNotQuoted = 0;
+
 // Opens or closes a quoted part of a text argument. `quotedLevel` is the height of the source stack
 // where the open part began: a quote that comes out of a substituted text is an ordinary character.
-bool TakeQuote(ZQPPVARS& pp, std::optional<std::size_t>& quotedLevel) {
+bool TakeQuote(ZQPPVARS& pp, std::size_t& quotedLevel) {
   if (!At(pp, '\'')) return false;
   if (quotedLevel == pp.frames.size()) {
-    quotedLevel.reset();
+    quotedLevel = kNotQuoted;
   } else if (!pp.sourcePos.quotes) {
     quotedLevel = pp.frames.size();
   } else {
     return false;
   }
-  pp.sourcePos.quotes = quotedLevel.has_value();
+  pp.sourcePos.quotes = quotedLevel != kNotQuoted;
   return true;
 }
 
@@ -77,20 +79,20 @@ int ExpandOneNested(ZQPPVARS& pp, bool quotes) {
 
 int ReadText(ZQPPVARS& pp, std::size_t limit, std::optional<char> terminator, std::string& text) {
   const std::size_t level = pp.frames.size();
-  std::optional<std::size_t> quotedLevel;
+  std::size_t quotedLevel = kNotQuoted;
   while (pp.frames.size() >= level && !AtCloseBracket(pp)) {
     if (AtOpenBracket(pp)) {
       if (ExpandOneNested(pp, /*quotes=*/true) != 0) return -1;
       continue;
     }
     if (!TakeQuote(pp, quotedLevel)) {
-      if (!quotedLevel && terminator && At(pp, *terminator)) break;
+      if (quotedLevel == kNotQuoted && terminator && At(pp, *terminator)) break;
       if (text.size() >= limit) return PPFailLimit(pp, {limit, "nLenText"});
       text += Current(pp);
     }
     if (PPGetChar(pp) != 0) return -1;
   }
-  if (quotedLevel) return PPFail(pp, ScriptError::EndOfQuoteExpected);
+  if (quotedLevel != kNotQuoted) return PPFail(pp, ScriptError::EndOfQuoteExpected);
   return Stopped(pp.run) ? -1 : 0;
 }
 
