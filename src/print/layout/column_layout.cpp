@@ -9,14 +9,12 @@
 #include "print/layout/ranking.h"
 #include "print/layout/test_letters.h"
 #include "print/model/cells.h"
+#include "print/statistics/statistics_input.h"
 #include "print/text/composer.h"
 #include "print/text/text_store.h"
 
 namespace zq::print {
 namespace {
-
-// SHG names a heading level by its rank above the labels, or by that rank plus this.
-constexpr int kGroupsAndTotalTests = 10;
 
 std::span<ColLabelEntry> DataEntries(PrintUnit& unit) {
   return std::span(unit.cols).subspan(unit.dataFirst, unit.dataEnd - unit.dataFirst);
@@ -210,7 +208,7 @@ void MarkGroups(PrintUnit& unit) {
   for (ColLabelEntry& column : DataEntries(unit)) {
     const int rank = column.level - kLabelLevel;
     if (column.kind == ColumnKind::Label) column.groupStart = std::exchange(startsGroup, false);
-    if (rank > 0 && (groupLevel == rank || groupLevel == rank + kGroupsAndTotalTests)) {
+    if (rank > 0 && (groupLevel == rank || groupLevel == rank + kShgRestAndGroups)) {
       startsGroup = true;
     }
   }

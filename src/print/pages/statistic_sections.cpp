@@ -5,6 +5,7 @@
 #include "print/pages/cell_line.h"
 #include "print/pages/row_lines.h"
 #include "print/statistics/statistic_rows.h"
+#include "print/statistics/statistics_input.h"
 #include "print/text/labels.h"
 #include "print/text/text_store.h"
 
@@ -15,8 +16,7 @@ constexpr int kProbabilityDecimals = 4;
 constexpr int kTestDecimals = 2;
 constexpr int kDistanceDecimals = 3;
 constexpr int kMatrixDecimals = 1;
-constexpr int kTotalTestsOnly = 10;  // SHG
-constexpr int kMatrixByGroup = 2;    // TTT
+constexpr int kMatrixByGroup = 2;  // TTT
 
 using Columns = std::vector<const ColLabelEntry*>;
 using Statistic = double ColStatsRec::*;
@@ -108,10 +108,7 @@ std::vector<Columns> HeaderGroups(const PrintUnit& unit) {
   return groups;
 }
 
-bool TestsGroups(const TablePart& part) {
-  const int level = part.opt.Number(Opt::SHG);
-  return level != 0 && level != kTotalTestsOnly;
-}
+bool TestsGroups(const TablePart& part) { return TestsWithinGroups(part.opt.Number(Opt::SHG)); }
 
 struct TestValues {
   std::vector<double> values;
@@ -122,14 +119,12 @@ struct TestValues {
 TestValues TestValuesOf(const Lines& lines, Statistic statistic, bool byGroup) {
   const std::vector<double> values = PR_StatColumn(lines.part, statistic);
   if (!byGroup) return {values};
-  TestValues moved{std::vector(values.size(), kUndefinedReal), std::vector(values.size(), false)};
+  TestValues test{values, std::vector(values.size(), false)};
   for (const Columns& group : HeaderGroups(lines.pr.unit)) {
     const auto shown = std::ranges::find_if(group, &ColLabelEntry::IsPrinted);
-    if (shown == group.end()) continue;
-    moved.onlyAt[(*shown)->Position()] = true;
-    moved.values[(*shown)->Position()] = values[group.front()->Position()];
+    if (shown != group.end()) test.onlyAt[(*shown)->Position()] = true;
   }
-  return moved;
+  return test;
 }
 
 struct TestRow {

@@ -31,11 +31,11 @@ struct ColStatsRec {
   double restT = kUndefinedReal;
   double restP = kUndefinedReal;
   // What the TTF row shows: that same t test under SHG 0 and 10, otherwise the F test of a header
-  // group, held by the group's first column.
+  // group, held by the first of its columns that is shown.
   double testStat = kUndefinedReal;
   double testP = kUndefinedReal;
 
-  // Chi-square against the rest, or that of a header group, held by its first column.
+  // Chi-square against the rest, or that of a header group, held like its F.
   double chi2 = kUndefinedReal;
   double chi2Df = kUndefinedReal;
   double chi2P = kUndefinedReal;

@@ -157,7 +157,7 @@ void PR_ChiSquare(const FormatOptions& opt, const Banner& banner, const Distribu
                   std::span<ColStatsRec> columns) {
   if (TestsWithinGroups(opt.Number(Opt::SHG))) {
     for (const HeaderGroup& group : banner.groups) {
-      TestIndependence(opt, TableOfGroup(group, rows, columns), columns[group.firstPosition]);
+      TestIndependence(opt, TableOfGroup(group, rows, columns), columns[group.resultPosition]);
     }
     return;
   }

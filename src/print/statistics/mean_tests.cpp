@@ -197,7 +197,7 @@ void PR_MeanTests(const StatisticsSetup& setup, const Banner& banner,
   }
   if (TestsWithinGroups(shg) && setup.opt.IsOn(Opt::TTF)) {
     for (const HeaderGroup& group : banner.groups) {
-      ShowInTestRow(columns[group.firstPosition], AnalyseVariance(setup, group, columns));
+      ShowInTestRow(columns[group.resultPosition], AnalyseVariance(setup, group, columns));
     }
   }
 }

@@ -20,13 +20,13 @@ std::optional<std::size_t> StatisticsSetup::OverlapIndex(std::size_t first,
 std::vector<HeaderGroup> FindHeaderGroups(const std::vector<BannerColumn>& columns) {
   std::vector<HeaderGroup> groups;
   for (const BannerColumn& column : columns) {
-    if (column.IsData() && column.groupStart) groups.push_back({column.position});
+    if (!column.IsData()) continue;
+    if (column.groupStart || groups.empty()) groups.emplace_back();
+    groups.back().columns.push_back(column);
   }
-  std::ranges::sort(groups, {}, &HeaderGroup::firstPosition);
-  for (const BannerColumn& column : columns) {
-    const auto next =
-        std::ranges::upper_bound(groups, column.position, {}, &HeaderGroup::firstPosition);
-    if (next != groups.begin()) std::prev(next)->columns.push_back(column);
+  for (HeaderGroup& group : groups) {
+    const auto shown = std::ranges::find(group.columns, false, &BannerColumn::hidden);
+    group.resultPosition = (shown == group.columns.end() ? group.columns.front() : *shown).position;
   }
   return groups;
 }

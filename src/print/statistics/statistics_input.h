@@ -49,6 +49,7 @@ struct BannerColumn {
   std::size_t position = 0;
   bool isTotal = false;  // The columns after it are parts of it.
   bool groupStart = false;
+  bool hidden = false;
   std::u16string_view letter;
   std::u16string_view testLetters;  // Columns of other groups to be tested against; '?' for all.
 
@@ -57,7 +58,7 @@ struct BannerColumn {
 
 // Data columns that are tested against one another.
 struct HeaderGroup {
-  std::size_t firstPosition = 0;  // The column that holds the results for the whole group.
+  std::size_t resultPosition = 0;  // Its first column that is shown holds the group's results.
   std::vector<BannerColumn> columns;
 };
 
@@ -68,7 +69,6 @@ struct Banner {
   bool lowerCaseLetters = false;  // No letter is upper case.
 };
 
-// A column belongs to the group in which the script put it, wherever ranking has moved it.
 std::vector<HeaderGroup> FindHeaderGroups(const std::vector<BannerColumn>& columns);
 
 // The columns outside `group` that the test letters of its member `own` name, at most 50.

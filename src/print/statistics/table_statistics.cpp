@@ -39,7 +39,8 @@ Banner BannerOf(const PrintUnit& unit, const TablePart& part) {
       continue;
     }
     banner.columns.push_back({static_cast<std::size_t>(column.Position()), column.isTotal,
-                              column.groupStart, column.letter, column.testLetters});
+                              column.groupStart, !column.IsPrinted(), column.letter,
+                              column.testLetters});
   }
   banner.groups = FindHeaderGroups(banner.columns);
   return banner;

@@ -1,0 +1,187 @@
+// Statistics and markers of whole runs. The expected figures were worked out with SciPy from the
+// respondents' own records.
+#include <gmock/gmock.h>
+
+#include "print/rating_survey.h"
+
+namespace zq::test {
+namespace {
+
+using testing::ContainsRegex;
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pointwise;
+
+class TableStatistics : public RatingSurvey {
+ protected:
+  void ExpectRow(std::string_view table, const std::string& label,
+                 const std::vector<double>& expected) const {
+    SCOPED_TRACE(std::string(table) + ": " + label);
+    const Lines lines = Sheet(table, R"("RS",")" + label + R"(",)");
+    ASSERT_EQ(lines.size(), 1u);
+    std::vector<double> figures;
+    for (const std::string_view cell : Split(lines[0], ','))
+      figures.push_back(std::stod(std::string(cell)));
+    EXPECT_THAT(figures, Pointwise(DoubleNear(2e-6), expected));
+  }
+
+  // The marks of the five ratings and of the mean, each as "north,south,west".
+  Lines Marks(std::string_view table) const {
+    Lines lines = Sheet(table, R"("MK",)");
+    for (std::string& line : lines) {
+      std::erase_if(line, [](char c) { return c == '"' || c == ' '; });
+      line.erase(0, line.find(",,") + 2);
+    }
+    return lines;
+  }
+};
+
+TEST_F(TableStatistics, ScoresVariablesAndValueListsGiveTheSameMoments) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2", R"(FORMAT=BST/SSQ/SDV/SER/EVR/MSE/CLW9,
+T #scores = $rating * $region,
+T #variable = $score * $region,
+T #values = $score(9) * $region,
+T #pop (F=POP) = $rating * $region,)"));
+  for (const std::string_view table : {"scores", "variable", "values"}) {
+    ExpectRow(table, "Base for stats", {200, 70, 60, 70});
+    ExpectRow(table, "Sum of squares", {2204, 1028, 602, 574});
+    ExpectRow(table, "Mean score", {3.06, 3.657143, 2.9, 2.6});
+    ExpectRow(table, "Standard deviation", {1.290242, 1.153265, 1.284853, 1.208664});
+    ExpectRow(table, "Standard error", {0.091234, 0.137842, 0.165874, 0.144463});
+    ExpectRow(table, "Error variance", {0.008324, 0.019000, 0.027514, 0.020870});
+    ExpectRow(table, "Value of t test", {33.540177, 26.531496, 17.483169, 17.997685});
+  }
+  ExpectRow("pop", "Standard deviation", {1.287012, 1.144998, 1.274101, 1.2});
+}
+
+TEST_F(TableStatistics, WeightedErrorsRestOnTheEffectiveSampleSize) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2", R"(FORMAT=SDV/SER/CHI/SHG0,
+SELECT WR $wt,
+T #scores = $rating * $region,
+T #variable = $score * $region,
+T #plain (F=NESS) = $rating * $region,)"));
+  for (const std::string_view table : {"scores", "variable"}) {
+    ExpectRow(table, "Mean score", {3.068522, 3.648485, 2.928571, 2.598765});
+    ExpectRow(table, "Standard deviation", {1.290001, 1.166012, 1.288988, 1.196139});
+    ExpectRow(table, "Standard error", {0.103467, 0.157859, 0.188689, 0.162439});
+  }
+  ExpectRow("plain", "Standard error", {0.091217, 0.139365, 0.166408, 0.142966});
+  // The rest is what is left of the weighted total.
+  ExpectRow("scores", "Chi-square", {0, 30.012058, 1.540383, 19.024869});
+}
+
+TEST_F(TableStatistics, RankingDoesNotMoveTheQuantiles) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2", R"(FORMAT=MED/ILE4/ILL/ILH/MOD,
+T #ranked = $rating * $region,
+V #ranked = 'Bad<V1><G1B>;Poor<V2>;Fair<V3>;Good<V4>;Best<V5><G1E>',
+T #values = $score(9) * $region,)"));
+  EXPECT_THAT(Sheet("ranked", R"("RW",)").front(), HasSubstr("Fair"));
+  for (const std::string_view table : {"ranked", "values"}) {
+    ExpectRow(table, "Medians", {3, 4, 3, 2});
+    ExpectRow(table, "Quartile 1", {2, 3, 2, 2});
+    ExpectRow(table, "Quartile 3", {4, 5, 4, 3});
+    ExpectRow(table, "Minimum", {1, 1, 1, 1});
+    ExpectRow(table, "Maximum", {5, 5, 5, 5});
+    ExpectRow(table, "Mode", {0, 4, 3, 2});  // Fair and Good tie in the total.
+  }
+}
+
+TEST_F(TableStatistics, PagesShowTheTestsBetweenColumns) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2", R"(FORMAT=CLW8/ZBD,
+T #groups (F=CHI/TTF/TTT/KST/MWW/SHG1) = $rating * $region,
+T #rest (F=CHI/TTF/SHG0) = $rating * $region,
+T #hidden (F=CHI) = $rating * $region,
+H = 'North<S>;South;West',)"));
+  ExpectRow("groups", "Chi-square", {0, 27.700474, 0, 0});
+  ExpectRow("groups", "Degrees of freedom", {0, 8, 0, 0});
+  ExpectRow("hidden", "Chi-square", {0, 27.700474, 0});
+  ExpectRow("rest", "Chi-square", {0, 25.572047, 1.710987, 15.201465});
+  // A column that was not tested has no probability, rather than one of 0.
+  EXPECT_THAT(Sheet("groups", R"("RS","Probability",)"),
+              ElementsAre(testing::MatchesRegex(R"(,0\.00053[0-9]*,,)")));
+
+  const std::string pages = job.Text("job Tables.txt");
+  for (const char* row : {
+           R"( 14\.03)",                 // F
+           R"( 5\.10 +-1\.15 +-3\.82)",  // t against the rest
+           R"( 0\.0000 +0\.2519 +0\.0002)",
+           R"( -3\.5[-+ ]+-5\.3)",       // t of North against the others
+           R"( 4\.86 +-1\.16 +-3\.75)",  // Mann-Whitney
+           R"( 0\.0000 +0\.2493 +0\.0002)",
+           R"( 0\.352 +0\.095 +0\.264)",  // Kolmogorov-Smirnov
+           R"( 0\.0010 +1\.0000 +0\.0050)",
+       }) {
+    EXPECT_THAT(pages, ContainsRegex(row));
+  }
+}
+
+TEST_F(TableStatistics, EachMarkerSchemeMarksTheRightCells) {
+  const struct {
+    std::string_view why, options, banner;
+    Lines marks;
+  } cases[] = {
+      {"both kinds", "SIG", "", {"-,a,a", "--,,+A", ",,", "++bC,,-", "++C,,-", "++BC,,--"}},
+      {"the rest", "SIG/SHG0", "", {"-,,", "--,,+", ",,", "++,,-", "++,,-", "++,,--"}},
+      {"small columns", "SIG/SHG1/MCT61/MCM61", "", {",,a", ",,A", ",,", "C,,", "C,,", "C,,"}},
+      {"Marascuilo", "SIG9/SHG1/TTV0", "", {",,a", ",,a", ",,", "C,,", "c,,"}},
+      {"grouping", "SIG/SGP1", "", {"B,AB,A", "B,AB,A", ",,", "A,B,B", "A,AB,B", "A,B,B"}},
+      {"two groups",
+       "SIG/SHG1",
+       R"(One\North (a);South (b);Two\West (c))",
+       {",a,", ",,", ",,", "b,,", ",,", "B,,"}},
+      {"named across groups",
+       "SIG/SHG1",
+       R"(One\North (a) +c+;South (b);Two\West (c))",
+       {",a,a", ",,A", ",,", "Cb,,", "C,,", "CB,,"}},
+      {"all to the right",
+       "SIG/SHG1",
+       R"(One\North (a) +?+;Two\South (b);Three\West (c))",
+       {",a,a", ",,A", ",,", "bC,,", "C,,", "BC,,"}},
+      {"South ranked first",
+       "SIG/SHG1/RNA",
+       R"(All\North (a)<G1B>;South (b);West (c)<G1E>)",
+       {"a,,a", ",,A", ",,", ",bC,", ",C,", ",BC,"}},
+  };
+  std::string tables;
+  for (int i = 0; const auto& [why, options, banner, marks] : cases) {
+    tables += Format("T #t%d (F=%s) = $rating * $region,\n", i++, options.data());
+    if (!banner.empty()) tables += Format("H = '%s',\n", banner.data());
+  }
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2", tables));
+  for (int i = 0; const auto& [why, options, banner, marks] : cases) {
+    EXPECT_EQ(Marks(Format("t%d", i++)), marks) << why;
+  }
+}
+
+TEST_F(TableStatistics, MarkersFollowWeightsOverlapsAndAMovedTotal) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2,\nINFO,\nMARKERSEP", R"(FORMAT=TTV0/SHG1,
+T #apart (F=SIG3) = $rating * $drinks,
+T #overlap (F=SIG5/TTV3) = $rating * $drinks,
+T #right (F=SIG/SHG11/TTR) = $rating * $region,
+SELECT WR $wt,
+T #ess (F=SIG) = $rating * $region,
+T #count (F=SIG/NESS) = $rating * $region,)"));
+  EXPECT_THAT(Marks("apart"), ElementsAre(",A", ",", ",", ",", "b,"));
+  EXPECT_THAT(Marks("overlap"), ElementsAre(",A", ",", ",", ",", "B,", "B,"));
+  EXPECT_THAT(job.log(), HasSubstr("t test value 3.531282"));
+  EXPECT_THAT(job.log(), HasSubstr("Mean t test against column, t value 4.976823"));
+  EXPECT_THAT(Sheet("right", R"("MK","Good",)"), ElementsAre(R"(" ++.b.C",," -",)"));
+  EXPECT_THAT(Marks("ess"), ElementsAre(",,", ",,A", ",,", "C,,", "c,,"));
+  EXPECT_THAT(Marks("count"), ElementsAre(",,a", ",a,A", ",,", "b.C,,", "C,,"));
+}
+
+TEST_F(TableStatistics, MeanOverErrorIsAPairedTest) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2R", R"(FORMAT=NAVG/MSE/DPS4/CLW9,
+T #p = $rating * $region,
+V = 'Bad<V-2>;Poor<V-1>;Fair<V0>;Good<V1>;Best<V2>',
+T #percent (F=PRO2) = $rating * $region,
+V = #p,)"));
+  ExpectRow("p", "Value of t test", {0.6577, 4.7674, -0.6029, -2.7689});
+  EXPECT_THAT(Sheet("p", R"("MK",)"), ElementsAre(",,++,,--,"));
+  EXPECT_THAT(Sheet("p", R"("RS","Probability",)"), ElementsAre(",0.0000,,0.0072"));
+  EXPECT_THAT(Sheet("percent", R"("RS","Probability",)"), ElementsAre(",99.9%,,99.2%"));
+}
+
+}  // namespace
+}  // namespace zq::test
