@@ -15,6 +15,7 @@
 #include "engine/record/raw_record.h"
 #include "engine/record/record.h"
 #include "engine/report/report_state.h"
+#include "engine/shortcuts/shortcuts.h"
 #include "engine/stage/stage.h"
 #include "engine/tables/tables_store.h"
 #include "framework/run_context.h"
@@ -30,6 +31,7 @@ struct COMTXI {
   Stage stage;
   Errors errors;
   Program program;
+  Shortcuts shortcuts;
   Control control;
   Registers reg;
   Condition condition;

@@ -58,10 +58,10 @@ std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column) {
 
 Flow TX_CsvFieldToVar(COMTXI& tx, const Instruction& in) {
   const Input& input = CsvInput(tx);
-  const std::uint32_t column = CsvColumnOf(input, in.Word(1));
+  const std::uint32_t column = CsvColumnOf(input.columnOf, in.Word(1));
   switch (VarType{in.Word(2)}) {
     case VarType::Long:
-      tx.reg.regA = CsvFieldInteger(tx, in.Word(1));
+      tx.reg.regA = CsvIntegers(tx).Of(in.Word(1));
       break;
     case VarType::Real:
       tx.reg.value = ConvertCsvNumber(tx, column, Decimals::Accepted);

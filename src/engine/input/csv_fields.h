@@ -2,30 +2,50 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/raw_fields/numeric_fields.h"
 #include "engine/work_area.h"
+#include "framework/text/strings.h"
 
 namespace zq::engine {
 
 inline const Input& CsvInput(const COMTXI& tx) { return tx.input.inputs[tx.input.csvInput]; }
 
-inline std::uint32_t CsvColumnOf(const Input& input, std::size_t variable) {
-  return variable < input.columnOf.size() ? input.columnOf[variable] : kNoCsvColumn;
+inline std::uint32_t CsvColumnOf(std::span<const std::uint32_t> columnOf, std::size_t variable) {
+  return variable < columnOf.size() ? columnOf[variable] : kNoCsvColumn;
 }
 
-// Any field at all; CsvFieldInteger takes the common ones more quickly.
+// Any field at all; CsvIntegers takes the common ones more quickly.
 std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column);
 
-inline std::int64_t CsvFieldInteger(const COMTXI& tx, std::size_t variable) {
-  const Input& input = CsvInput(tx);
-  const std::uint32_t column = CsvColumnOf(input, variable);
-  const std::string_view field = input.csv.Field(column);
-  if (field.empty()) return OptionInteger(tx, Opt::IFB);
-  const std::int64_t value = PlainDigits(field);
-  return value >= 0 ? value : ConvertCsvInteger(tx, column);
-}
+// The fields as integers, for as long as the line and the options stay as they are. It holds copies
+// of what it needs, so that a loop over many fields can keep them in registers.
+class CsvIntegers {
+ public:
+  explicit CsvIntegers(const COMTXI& tx)
+      : tx_(tx),
+        columnOf_(CsvInput(tx).columnOf),
+        fields_(CsvInput(tx).csv.Fields()),
+        ifBlank_(OptionInteger(tx, Opt::IFB)) {}
+
+  std::int64_t Of(std::size_t variable) const {
+    const std::uint32_t column = CsvColumnOf(columnOf_, variable);
+    const std::string_view field = fields_[column];
+    if (field.size() == 1 && IsDigit(field[0])) [[likely]]
+      return field[0] - '0';
+    if (field.empty()) return ifBlank_;
+    const std::int64_t value = PlainDigits(field);
+    return value >= 0 ? value : ConvertCsvInteger(tx_, column);
+  }
+
+ private:
+  const COMTXI& tx_;
+  std::span<const std::uint32_t> columnOf_;
+  CsvFields fields_;
+  std::int64_t ifBlank_;
+};
 
 // Puts a variable's field into the register that fits the kind of value wanted.
 Flow TX_CsvFieldToVar(COMTXI& tx, const Instruction& in);

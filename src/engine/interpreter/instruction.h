@@ -34,7 +34,7 @@ struct Instruction {
   const std::uint16_t* words = nullptr;  // The opcode, then the operands from word 1.
   std::uint32_t position = 0;            // Of the opcode within the stage's code, from 1.
   std::uint32_t length = 0;              // In words, with the opcode.
-  std::uint32_t shortcut = 0;            // For a fused handler: the number of its prepared data.
+  std::uint32_t shortcut = 0;            // For the handler of a shortcut: its place in `Shortcuts`.
   Opcode opcode{};
 
   // The operand that begins at word n.

@@ -64,6 +64,8 @@ int LoadProgram(COMTXI& tx, std::vector<std::uint16_t> code) {
 
   program.starts.resize(program.instructions.back().NextPosition());
   for (const Instruction& in : program.instructions) program.starts[in.position] = &in;
+  AddDefinitionShortcuts(tx);
+  AddTableShortcuts(tx);
   return 0;
 }
 

@@ -11,6 +11,20 @@
 namespace zq::engine {
 namespace {
 
+// Digits, a point and digits, few enough for one division of exact numbers to give the nearest
+// double. The general conversion is many times slower.
+std::optional<double> ShortDecimal(std::string_view text) {
+  constexpr std::size_t kExactDigits = 15;
+  const std::size_t point = text.find('.');
+  if (point == text.npos || text.size() > kExactDigits + 1) return std::nullopt;
+  const std::int64_t whole = PlainDigits(text.substr(0, point));
+  const std::int64_t fraction = PlainDigits(text.substr(point + 1));
+  if (whole < 0 || fraction < 0) return std::nullopt;
+  std::int64_t scale = 1;
+  for (std::size_t i = point + 1; i < text.size(); ++i) scale *= 10;
+  return static_cast<double>(whole * scale + fraction) / static_cast<double>(scale);
+}
+
 std::optional<double> ParseNumber(const FormatOptions& options, std::string_view text,
                                   Decimals decimals) {
   if (options.IsOn(Opt::ABF))
@@ -22,6 +36,7 @@ std::optional<double> ParseNumber(const FormatOptions& options, std::string_view
   // The first character rules out a second sign, and the words for infinity and "not a number".
   if (text.empty() || !(IsDigit(text.front()) || text.front() == '.')) return std::nullopt;
   if (decimals == Decimals::Refused && !std::ranges::all_of(text, IsDigit)) return std::nullopt;
+  if (const std::optional<double> value = ShortDecimal(text)) return negative ? -*value : *value;
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -157,6 +157,7 @@ void FreeStage(COMTXI& tx) {
   tx.stage = {};
   tx.errors = {};
   tx.program = {};
+  tx.shortcuts = {};
   tx.control = {};
   tx.reg = {};
   tx.condition = {};

@@ -8,46 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/tables/counted_table.h"
 #include "engine/work_area.h"
-#include "formats/code/operands.h"
 
 namespace zq::engine {
-
-// The rows or the columns of a table.
-struct TableAxis {
-  std::uint32_t size = 0;
-  bool countsTotal = false;
-  // Not 0: only records with an answer count. Below 0: nor do the last so many codes answer.
-  std::int16_t answeredOnly = 0;
-
-  // Whether a record with these ascending codes counts in the table at all.
-  bool Admits(std::span<const Code> codes) const {
-    if (codes.empty()) return countsTotal && answeredOnly == 0;
-    return answeredOnly >= 0 || codes.front() < std::int64_t{size} + answeredOnly;
-  }
-
-  bool operator==(const TableAxis&) const = default;
-};
-
-// The operands of OP_TABCOUNT and OP_TABINC.
-struct CountedTable {
-  std::int64_t offset = 0;
-  CellKind kind{};
-  TableAxis rows;
-  TableAxis columns;
-  bool definedOnly = false;
-  bool threeLineTotal = false;
-
-  explicit CountedTable(const Instruction& in)
-      : offset(TableOffset(in.U32(1))),
-        kind(CellKind{in.Word(5)}),
-        rows{in.Word(4), (in.Word(8) & kCountTotalRow) != 0, in.I16(7)},
-        columns{in.Word(3), (in.Word(8) & kCountTotalColumn) != 0, in.I16(6)},
-        definedOnly((in.Word(8) & kCountDefinedOnly) != 0),
-        threeLineTotal((in.Word(8) & kCountThreeLineTotal) != 0) {}
-
-  std::size_t SectionCells() const { return std::size_t{rows.size} * columns.size; }
-};
 
 // What a record adds to each section: its weight, its count and its squared weight.
 using Amounts = std::array<double, 3>;
@@ -79,16 +43,15 @@ struct CellCounter {
   Amounts amounts;
 
   void AddToRow(const CountedTable& table, std::size_t row) const {
-    // Copies, because a store into the table data might otherwise have changed them.
-    const Amounts adding = amounts;
-    const std::size_t sectionBytes = table.SectionCells() * sizeof(Cell);
-    std::uint8_t* const cells = tableData + table.offset + row * table.columns.size * sizeof(Cell);
+    Cell* const cells =
+        reinterpret_cast<Cell*>(tableData + table.offset) + row * table.columns.size;
+    const std::size_t sectionCells = table.SectionCells();
+    const auto [weight, count, squaredWeight] = amounts;
     for (const std::size_t column : columns) {
-#pragma GCC unroll 3
-      for (std::size_t section = 0; section < kSections; ++section) {
-        std::uint8_t* const cell = cells + section * sectionBytes + column * sizeof(Cell);
-        SetNumber(cell, GetNumber<Cell>(cell) + static_cast<Cell>(adding[section]));
-      }
+      Cell* const cell = cells + column;
+      cell[0] += static_cast<Cell>(weight);
+      if constexpr (kSections > 1) cell[sectionCells] += static_cast<Cell>(count);
+      if constexpr (kSections > 2) cell[2 * sectionCells] += static_cast<Cell>(squaredWeight);
     }
   }
 

@@ -67,7 +67,8 @@ bool HoldsTable(const TablesStore& tables, const Instruction& in) {
   const std::size_t leastRows = in.opcode == Opcode::OP_TABINC ? std::size_t{kStatisticsRows} : 1;
   if (!IsValid(table.kind) || table.rows.size < leastRows || table.columns.size == 0) return false;
   const std::size_t bytes = table.SectionCells() * SectionCount(table.kind) * CellBytes(table.kind);
-  return tables.Holds(table.offset, static_cast<std::int64_t>(bytes));
+  return table.offset % CellBytes(table.kind) == 0 &&
+         tables.Holds(table.offset, static_cast<std::int64_t>(bytes));
 }
 
 Handler CountingHandler(Opcode opcode) {

@@ -6,7 +6,8 @@
 
 namespace zq::engine {
 
-// Whether the table of an OP_TABCOUNT or OP_TABINC has a sound shape and lies within the data.
+// Whether the table of an OP_TABCOUNT or OP_TABINC has a sound shape and lies, aligned, within the
+// table data.
 bool HoldsTable(const TablesStore& tables, const Instruction& in);
 
 // Null for an instruction of any other family.

@@ -4,6 +4,7 @@
 // Bits are numbered from the most significant bit of that word on.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -55,13 +56,24 @@ void ForEachFieldWord(std::uint32_t first, std::uint32_t count, Visit visit) {
 template <typename Visit>
 void ForEachSetBit(const std::uint16_t* words, std::uint32_t first, std::uint32_t count,
                    Visit visit) {
-  ForEachFieldWord(first, count, [&](std::uint32_t word, std::uint16_t mask) {
-    for (std::uint16_t bits = words[word] & mask; bits != 0;) {
-      const unsigned bit = std::countl_zero(bits);
-      bits ^= BitMask(bit);
-      visit(word * kWordBits + bit - first);
+  // Four words at a time: the end of the inner loop is what a processor cannot foresee.
+  constexpr std::uint32_t kWindowBits = 64;
+  constexpr std::uint64_t kTopBit = std::uint64_t{1} << (kWindowBits - 1);
+  for (std::uint32_t done = 0; done < count;) {
+    const std::uint16_t* word = words + (first + done) / kWordBits;
+    const std::uint32_t skipped = (first + done) % kWordBits;
+    const std::uint32_t taken = std::min(count - done, kWindowBits - skipped);
+    std::uint64_t bits = 0;
+    for (std::uint32_t filled = 0; filled < skipped + taken; filled += kWordBits) {
+      bits |= std::uint64_t{*word++} << (kWindowBits - kWordBits - filled);
     }
-  });
+    for (bits = (bits << skipped) & (UINT64_MAX << (kWindowBits - taken)); bits != 0;) {
+      const int bit = std::countl_zero(bits);
+      bits ^= kTopBit >> bit;
+      visit(done + bit);
+    }
+    done += taken;
+  }
 }
 
 inline void ClearBits(std::uint16_t* words, std::uint32_t first, std::uint32_t count) {

@@ -13,6 +13,19 @@
 
 namespace zq {
 
+// A view of a reader's current line.
+struct CsvFields {
+  const char* text;
+  const std::uint32_t* starts;
+  std::size_t count;
+
+  // Perhaps with blanks around it; empty beyond the line's last field.
+  std::string_view operator[](std::size_t index) const {
+    if (index >= count) return {};
+    return {text + starts[index], starts[index + 1] - starts[index] - 1};
+  }
+};
+
 struct CsvReader {
   Encoding encoding = Encoding::Ansi;  // Of the file.
   char separator = '\0';               // Detected from the first line.
@@ -31,11 +44,8 @@ struct CsvReader {
   std::string field;
   std::string unquoted;
 
-  // Perhaps with blanks around it; empty beyond the line's last field.
-  std::string_view Field(std::size_t index) const {
-    if (index >= fieldCount) return {};
-    return {text + starts[index], starts[index + 1] - starts[index] - 1};
-  }
+  CsvFields Fields() const { return {text, starts.data(), fieldCount}; }
+  std::string_view Field(std::size_t index) const { return Fields()[index]; }
 };
 
 [[nodiscard]] ReadResult ReadCsvLine(RunContext& run, ByteStream& stream, CsvReader& csv);

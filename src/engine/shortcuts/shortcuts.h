@@ -1,0 +1,70 @@
+// Shortcuts for the two statements that make up most of any job: the definition of a coded variable
+// from ranges of values, and the table of one coded variable by another.
+//
+// When the code is loaded, the first instruction of each such statement is given a handler that
+// does the work of the whole statement, and of those like it that follow. The other instructions
+// stay as they are, so a jump may lead anywhere. A shortcut leaves the record and the tables
+// exactly as the instructions would; it need not leave the registers so, which no later statement
+// reads.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/interpreter/code_lists.h"
+#include "engine/interpreter/instruction.h"
+#include "engine/tables/counted_table.h"
+
+namespace zq::engine {
+
+// Consecutive categories of a definition: one for each of `count` values from `lowest`.
+struct Categories {
+  enum class Source : std::uint8_t {
+    Field,     // The number in `widthOrMask` raw columns from `place`.
+    CsvField,  // The number in the CSV field of variable `place`.
+    Variable,  // Record word `place`, shifted right and masked.
+    Previous,  // The value of the categories before.
+    Flags,     // No value: each raw column from `place` is a category, chosen by a '1'.
+  };
+  Source source = Source::Previous;
+  std::uint8_t shift = 0;
+  std::uint32_t place = 0;
+  std::uint32_t widthOrMask = 0;
+  std::int32_t lowest = 0;
+  std::uint32_t count = 0;
+  Code firstCode = 1;
+};
+
+struct Definition {
+  std::uint32_t firstCategories = 0;  // In `Shortcuts::categories`, behind those of the one before.
+  std::uint32_t categoriesCount = 0;
+  bool multi = false;
+  // The operands of the store: a multi's first bit and bits, or a single's shift and mask to keep.
+  std::uint32_t recordWord = 0;
+  std::uint16_t bitOrShift = 0;
+  std::uint16_t bitsOrMask = 0;
+  // The instruction behind it, unless that begins the next definition of the list.
+  const Instruction* resume = nullptr;
+};
+
+struct Tabulation {
+  CountedTable table;
+  std::span<const Instruction> weights;  // The instructions that set them.
+  Instruction rows;                      // An OP_SCODE or OP_MCODES.
+  std::span<const Instruction> columns;  // The instructions that fill list B.
+  // The instruction behind it, unless that begins the next tabulation of the list and that one has
+  // the same weights and columns.
+  const Instruction* resume = nullptr;
+};
+
+struct Shortcuts {
+  std::vector<Categories> categories;
+  std::vector<Definition> definitions;
+  std::vector<Tabulation> tabulations;
+};
+
+// Each looks through the loaded code for its kind of statement.
+void AddDefinitionShortcuts(COMTXI& tx);
+void AddTableShortcuts(COMTXI& tx);
+
+}  // namespace zq::engine
