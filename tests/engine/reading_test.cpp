@@ -146,6 +146,15 @@ TEST(Reading, ScriptLooksAheadAndRewindsALookupFile) {
             "02,09,two\n09,01, \n01, ,one\n");
 }
 
+TEST(Reading, ScriptAssemblesRecordsUpToEachChangeOfSerial) {
+  test::DataJob job;
+  job.Write("a.asc", "0012\n0013\n0025\n0031\n0031\n");
+  EXPECT_EQ(job.Listed("C='a.asc',",
+                       "SERIAL NUMBER IN COLUMNS 1-3,\nD I$SUM,\n@MORE,\nREAD EREC=WHOLE,\n"
+                       "D $SUM=$SUM+$4,\nGOTO MORE,\n@WHOLE,\nLIST CSV $IOBS.$SUM,"),
+            "1,5\n2,5\n3,2\n");
+}
+
 TEST(Reading, CsvFieldsAreConverted) {
   test::DataJob job;
   job.Write("a.csv",

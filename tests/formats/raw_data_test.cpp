@@ -191,6 +191,7 @@ TEST(CsvLines, FieldsFollowTheGrammarInEveryEncoding) {
   } cases[] = {
       {"plain", "a, b ,\r\n,c", u"a|b||\n|c|\n"},
       {"quoted", "\" a,\"\"b\",\"c\r\nd\"\ne,f\n", u" a,\"b|c d|\ne|f|\n"},
+      {"mixed", "1,,2,x\"y,\"z, 3 ,4,5\n\"\",\n", u"1||2|xy,z|3|4|5|\n||\n"},
       {"more tabs than commas", "a,b\tc\td\n1,2,3,4\t5\n", u"a,b|c|d|\n1,2,3,4|5|\n"},
       {"tabs inside quotes", "\"a\tb\tc\",d\n", u"a\tb\tc|d|\n"},
       {"ANSI", "caf\xE9\n", u"café|\n"},

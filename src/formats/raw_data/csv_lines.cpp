@@ -34,21 +34,31 @@ bool IsPlain(std::string_view line) {
                               [&](char c) { return line.find(c) != std::string_view::npos; });
 }
 
-// Free of branches, as the lengths of the fields follow no pattern.
-void SplitPlainLine(std::string_view line, CsvReader& csv) {
-  if (csv.starts.size() < line.size() + 2) csv.starts.resize(line.size() + 2);
+void BeginFields(std::size_t lineBytes, CsvReader& csv) {
+  if (csv.starts.size() < lineBytes + 2) csv.starts.resize(lineBytes + 2);
+  csv.starts[0] = 0;
+  csv.fieldCount = 0;
+}
+
+// Adds the fields that a separator ends, in a text without quotes that follows those so far. Free
+// of branches, as the lengths of the fields follow no pattern.
+void AddEndedFields(std::string_view text, CsvReader& csv) {
   std::uint32_t* const starts = csv.starts.data();
   const char separator = csv.separator;
-  std::size_t count = 1;
-  std::uint32_t next = 0;
-  starts[0] = 0;
-  for (const char c : line) {
-    starts[count] = ++next;
+  std::size_t count = csv.fieldCount;
+  std::uint32_t next = starts[count];
+  for (const char c : text) {
+    starts[count + 1] = ++next;
     count += c == separator;
   }
-  starts[count] = next + 1;
-  csv.text = line.data();
   csv.fieldCount = count;
+}
+
+void SplitPlainLine(std::string_view line, CsvReader& csv) {
+  BeginFields(line.size(), csv);
+  AddEndedFields(line, csv);
+  csv.starts[++csv.fieldCount] = static_cast<std::uint32_t>(line.size() + 1);
+  csv.text = line.data();
 }
 
 // Gathers in `joined` the lines up to the first that ends outside quotes.
@@ -66,19 +76,31 @@ void JoinQuotedLines(RunContext& run, ByteStream& stream, std::string_view first
   csv.unclosedQuote = inQuotes;
 }
 
+// The whole fields at the start of the text that have nothing to be unquoted, trimmed or dropped.
+std::string_view PlainFields(std::string_view text, char separator) {
+  const auto special =
+      std::ranges::find_if(text, [](char c) { return c == '"' || c == ' ' || c == '\r'; });
+  const std::string_view plain(text.begin(), special);
+  const std::size_t last = plain.rfind(separator);
+  return plain.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+// Most such lines have a few texts among many numbers, so the plain stretches are taken whole.
 void SplitQuotedLine(CsvReader& csv) {
+  const std::string_view line = csv.joined;
+  BeginFields(line.size(), csv);
   csv.unquoted.clear();
-  csv.starts.assign(1, 0);
   std::size_t position = 0;
   FieldEnd end = FieldEnd::Separator;
   while (end == FieldEnd::Separator) {
-    end = CsvNextField(csv.joined, position, csv.field, csv.separator);
-    csv.unquoted += csv.field;
-    csv.unquoted += csv.separator;
-    csv.starts.push_back(static_cast<std::uint32_t>(csv.unquoted.size()));
+    const std::string_view plain = PlainFields(line.substr(position), csv.separator);
+    AddEndedFields(plain, csv);
+    position += plain.size();
+    end = CsvNextField(line, position, csv.field, csv.separator);
+    csv.unquoted.append(plain).append(csv.field).push_back(csv.separator);
+    csv.starts[++csv.fieldCount] = static_cast<std::uint32_t>(csv.unquoted.size());
   }
   csv.text = csv.unquoted.data();
-  csv.fieldCount = csv.starts.size() - 1;
 }
 
 }  // namespace
