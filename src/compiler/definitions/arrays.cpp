@@ -21,7 +21,7 @@ std::optional<int> ReadSize(COMRTI& rt) {
 
 // "(" size { "," size } ")"
 int ReadDimensions(COMRTI& rt, Variable& array) {
-  if (rtexpect(rt, '(', RunMessage::ExpectedParenthesis) != 0) return -1;
+  if (OpenBracket(rt) != 0) return -1;
   for (int& dimension : array.dims) {
     const auto size = ReadSize(rt);
     if (!size) return -1;
@@ -35,11 +35,11 @@ int ReadDimensions(COMRTI& rt, Variable& array) {
 
 // "(" codes ")"
 int ReadCodes(COMRTI& rt, Variable& array) {
-  if (rtexpect(rt, '(', RunMessage::ExpectedParenthesis) != 0) return -1;
+  if (OpenBracket(rt) != 0) return -1;
   const auto codes = ReadSize(rt);
   if (!codes) return -1;
   array.length = static_cast<std::uint16_t>(*codes);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 void SizeElement(Variable& array) {

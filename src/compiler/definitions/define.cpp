@@ -83,7 +83,7 @@ int CompileField(COMRTI& rt) {
     const auto column = ReadOperand(rt, {VarType::Column});
     if (!column) return -1;
     EmitTransfer(rt, Opcode::OP_EXPAND, *column);
-    return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+    return CloseBracket(rt);
   }
   if (Current(rt) != '$') return CompileAssignment(rt);
 
@@ -124,7 +124,7 @@ int CompileTextFunction(COMRTI& rt) {
     OBJECTINT3(rt, *number);
   }
   OBJECT(rt, Opcode::OP_STRFN, *function);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 // A length that only the data will tell is of no use for a first definition.

@@ -49,7 +49,7 @@ int MakeComputedCode(COMRTI& rt, const Variable& multi, bool negated) {
   if (rtexprList(rt, 1) != 0) return -1;
   OBJECT(rt, Opcode::OP_AEND);
   OBJECT(rt, Opcode::OP_BITSET, Long{multi.recordWord}, multi.bitOffset, multi.bitCount, negated);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 void MakeMultiCode(COMRTI& rt, const Variable& multi, int code, bool negated) {

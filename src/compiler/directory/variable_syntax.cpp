@@ -87,7 +87,7 @@ int ReadSize(COMRTI& rt, Variable& entry) {
   }
   rtgetc(rt);
   const std::optional<int> size = rtint16(rt);
-  if (!size || rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return -1;
+  if (!size || CloseBracket(rt) != 0) return -1;
   if (InDefine(rt) && Current(rt) != ',') {
     return Fail(rt, RunMessage::StatementNotTerminatedProperly);
   }

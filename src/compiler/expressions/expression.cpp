@@ -38,7 +38,7 @@ void Leave(Expression& expression) {
 
 int Close(Expression& expression) {
   Leave(expression);
-  return rtexpect(expression.rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(expression.rt);
 }
 
 // The value register becomes an operand.
@@ -151,7 +151,7 @@ int CompileValues(COMRTI& rt, Opcode opcode, int codes) {
     ++values;
   } while (rtaccept(rt, ','));
   if (values != codes) return Fail(rt, RunMessage::WrongValueCount);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 // "#" name ")": the code in register A chooses a cell of the table's body.
@@ -162,7 +162,7 @@ int CompileCellByCode(COMRTI& rt, int codes) {
   if (TableBody(*table).Cells() != codes) return Fail(rt, RunMessage::TableWrongSize);
   OBJECT(rt, Opcode::OP_VELEM, Long{table->itfPosition}, RowLength(*table), table->rows,
          static_cast<int>(table->cellKind) | table->sigColumns << 8);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 // The value that stands for the code of an S variable, or for the first code of an M variable.
@@ -197,7 +197,7 @@ int CompileVariable(Expression& expression, const Variable& variable) {
     expression.truncating = false;
   }
   if (variable.IsArray()) {
-    if (rtexpect(rt, '(', RunMessage::ExpectedParenthesis) != 0) return -1;
+    if (OpenBracket(rt) != 0) return -1;
     EmitElementAddress(rt, variable, ElementUse::Arithmetic);
     return CompileArguments(expression, variable.dimCount);
   }

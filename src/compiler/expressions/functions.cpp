@@ -68,7 +68,7 @@ std::optional<Function> rtfunc(COMRTI& rt) {
   rtgetc(rt);
   for (const auto& [name, function] : kFunctionNames) {
     if (!rtkeywd(rt, name)) continue;
-    if (rtexpect(rt, '(', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+    if (OpenBracket(rt) != 0) return std::nullopt;
     return function;
   }
   return Refuse(rt, RunMessage::UnrecognisedFunctionName);
@@ -80,7 +80,7 @@ int CompileTableAggregate(COMRTI& rt, Function function) {
   if (!part) return -1;
   LoadPart(rt, *part);
   OBJECT(rt, Opcode::OP_ARRAYFN, Long{part->Cells()}, function, part->table.cellKind);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 int CompileTextMeasure(COMRTI& rt, Function function) {
@@ -92,7 +92,7 @@ int CompileTextMeasure(COMRTI& rt, Function function) {
   }
   OBJECT(rt, Opcode::OP_STRFN, function);
   OBJECT(rt, Opcode::OP_AFLOAT);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 std::optional<std::int64_t> rtcount(COMRTI& rt) {
@@ -103,7 +103,7 @@ std::optional<std::int64_t> rtcount(COMRTI& rt) {
     if (!item) return std::nullopt;
     most += *item;
   } while (rtaccept(rt, ','));
-  if (rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+  if (CloseBracket(rt) != 0) return std::nullopt;
   return most;
 }
 

@@ -169,10 +169,10 @@ std::optional<Variable> rtdloc(COMRTI& rt, Repeat repeat) {
 
 int CompileElement(COMRTI& rt, const Variable& array, ElementUse use) {
   const Variable kept = array;  // It may be the statement's operand, which an index replaces.
-  if (rtexpect(rt, '(', RunMessage::ExpectedParenthesis) != 0) return -1;
+  if (OpenBracket(rt) != 0) return -1;
   if (rtexprList(rt, kept.dimCount) != 0) return -1;
   EmitElementAddress(rt, kept, use);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 void EmitElementAddress(COMRTI& rt, const Variable& array, ElementUse use) {
@@ -188,7 +188,7 @@ std::optional<Substring> rtsubsc(COMRTI& rt, const Variable& text) {
   const auto from = Current(rt) == ':' ? 1 : ReadSubstringBound(rt, 1, length);
   if (!from || rtexpect(rt, ':', RunMessage::ExpectedColon) != 0) return std::nullopt;
   const auto to = Current(rt) == ')' ? length : ReadSubstringBound(rt, std::max(*from, 1), length);
-  if (!to || rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+  if (!to || CloseBracket(rt) != 0) return std::nullopt;
   return Substring{*from, *to};
 }
 

@@ -102,7 +102,7 @@ TablePart TableBody(const TableDirEntry& table) {
 std::optional<TablePart> rtcellsp(COMRTI& rt, const TableDirEntry& table) {
   TablePart part = WholeTable(table);
   if (!rtaccept(rt, '(')) return part;
-  if (ReadPartId(rt, part) != 0 || rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) {
+  if (ReadPartId(rt, part) != 0 || CloseBracket(rt) != 0) {
     return std::nullopt;
   }
   return part;

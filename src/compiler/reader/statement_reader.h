@@ -73,6 +73,12 @@ bool rtaccept(COMRTI& rt, char wanted);
 
 // Consumes the character, or fails with the diagnostic.
 [[nodiscard]] int rtexpect(COMRTI& rt, char wanted, RunMessage otherwise);
+[[nodiscard]] inline int OpenBracket(COMRTI& rt) {
+  return rtexpect(rt, '(', RunMessage::ExpectedParenthesis);
+}
+[[nodiscard]] inline int CloseBracket(COMRTI& rt) {
+  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+}
 
 // Consumes the comma that ends a statement. Nothing may fail after it: the classifier would skip
 // the next statement.

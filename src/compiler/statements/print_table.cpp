@@ -16,7 +16,7 @@ std::optional<std::string> ReadOutputName(COMRTI& rt, const TableDirEntry& table
   if (!rtkeywd(rt, "(ID=")) return table.name;
   if (Current(rt) != '\'') return Refuse(rt, RunMessage::TextStringEmptyOrMissing);
   const auto name = ReadLiteral(rt);
-  if (!name || rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+  if (!name || CloseBracket(rt) != 0) return std::nullopt;
   return std::string(rt.run.zqvars.utf8Text ? CutUtf8(*name, kOutputNameBytes) : *name) + '\0';
 }
 
@@ -27,7 +27,7 @@ std::optional<Words> ReadOptionWords(COMRTI& rt) {
   rtkeywd(rt, "ORMAT");
   if (rtexpect(rt, '=', RunMessage::ExpectedEquals) != 0) return std::nullopt;
   const auto pairs = rtfmtPairs(rt);
-  if (!pairs || rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+  if (!pairs || CloseBracket(rt) != 0) return std::nullopt;
   if (pairs->size() > kOptionCount) return Refuse(rt, RunMessage::TooManyNamesInList);
   for (const OptionPair pair : *pairs) AppendOptionPair(words, pair);
   return words;

@@ -70,7 +70,7 @@ std::optional<int> ReadFileLetter(COMRTI& rt, int files, RunMessage otherwise) {
   const int number = Current(rt) - 'A' + 1;
   if (number < 1 || number > files) return Refuse(rt, otherwise);
   rtgetc(rt);
-  if (rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+  if (CloseBracket(rt) != 0) return std::nullopt;
   return number;
 }
 
@@ -87,7 +87,7 @@ std::optional<int> ReadWriteLevel(COMRTI& rt) {
   const auto level = rtint16(rt);
   if (!level) return std::nullopt;
   if (*level < 0 || *level > kMaxWriteLevel) return Refuse(rt, RunMessage::NumberTooBig);
-  if (rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return std::nullopt;
+  if (CloseBracket(rt) != 0) return std::nullopt;
   return *level + 1;
 }
 

@@ -22,7 +22,7 @@ constexpr std::size_t kMaxIgnoredNames = 100;
 // S variable "(" position { "," position } ")", a position for each of its codes.
 int CompileComputedJump(COMRTI& rt, Opcode opcode) {
   const auto chooser = ReadOperand(rt, {VarType::Single});
-  if (!chooser || rtexpect(rt, '(', RunMessage::ExpectedParenthesis) != 0) return -1;
+  if (!chooser || OpenBracket(rt) != 0) return -1;
   const int words = 2 * chooser->length + 1;
   if (!std::in_range<std::int16_t>(words)) return Fail(rt, RunMessage::VariableWrongLength);
   LoadInteger(rt, *chooser);
@@ -33,7 +33,7 @@ int CompileComputedJump(COMRTI& rt, Opcode opcode) {
     if (rtposnOperand(rt) != 0) return -1;
     ++positions;
   } while (rtaccept(rt, ','));
-  if (rtexpect(rt, ')', RunMessage::ExpectedParenthesis) != 0) return -1;
+  if (CloseBracket(rt) != 0) return -1;
   return positions == chooser->length ? 0 : Fail(rt, RunMessage::WrongPositionCount);
 }
 

@@ -27,8 +27,6 @@ struct Manipulation {
   CellKind cellKind{};
 };
 
-int CloseBracket(COMRTI& rt) { return rtexpect(rt, ')', RunMessage::ExpectedParenthesis); }
-
 int RequireExisting(COMRTI& rt, const TableDefinition& definition) {
   return definition.isNew ? Fail(rt, RunMessage::TableNotPreviouslyDefined) : 0;
 }

@@ -16,8 +16,6 @@ constexpr Opt kOptionsOfTheStatement[] = {Opt::ITB, Opt::ITC, Opt::ITR, Opt::OBJ
                                           Opt::SIG, Opt::WRT, Opt::TLT, Opt::TTV};
 constexpr Opt kOptionsOpenToRedefinition[] = {Opt::ITB, Opt::ITC, Opt::ITR, Opt::WFS};
 
-int CloseBracket(COMRTI& rt) { return rtexpect(rt, ')', RunMessage::ExpectedParenthesis); }
-
 // ["(ID=" text ")"]; 0 without one.
 std::optional<std::uint32_t> ReadIdentifier(COMRTI& rt) {
   if (!rtkeywd(rt, "(ID=")) return 0;

@@ -73,7 +73,7 @@ int ReadValueCount(COMRTI& rt, TableDirEntry& table) {
   if (!values) return -1;
   if (*values < 1) return Fail(rt, RunMessage::TableWrongSize);
   table.values = static_cast<std::uint16_t>(*values);
-  return rtexpect(rt, ')', RunMessage::ExpectedParenthesis);
+  return CloseBracket(rt);
 }
 
 // reference ["(" values ")"]
