@@ -1,5 +1,5 @@
 // The frame of a stage: its header statements, its variables' storage, its jumps and its options.
-#include "compiler/compilation.h"
+#include "compiler/evaluation.h"
 
 namespace zq::test {
 namespace {
@@ -205,6 +205,12 @@ TEST(FormatOptions, ReachTheCodeAsCompleteNumberedSets) {
   EXPECT_THAT(InstructionsOf(c, 0, Opcode::OP_FORMAT), ElementsAre(none, both, both, none));
 }
 
+TEST(FormatOptions, HoldForTheStatementsBelowThemWhateverPathARecordTakes) {
+  ExpectValues({{"IF $S/3, GOTO P, F=IFB7, @P, D I$R=$13-14,", "2|7|7|2"},
+                {"IF $S/1, THEN, F=IFB8, ENDIF, D I$R=$13-14,", "2|8|8|2"},
+                {"F=IFB0, D I$R=$13-14,", "2|0|0|2"}});
+}
+
 TEST(FormatOptions, OfATableEndWithItsStatement) {
   Compilation c(StageOf("DATA", "D S$A(2),") +
                 StageOf("TABLES", "F=NPTB, T #A(F=DPT1)=$A*, T #B=$A*, F=DPR1, T #C=$A*,"));
@@ -230,6 +236,18 @@ TEST(Blocks, CutLongTablesCodeAndEachLeadsToItsEnd) {
     wordsToEnd -= std::ssize(words);
   }
   EXPECT_EQ(blocks, 2);
+}
+
+TEST(Blocks, JumpsAndOptionsHoldAcrossTheirEnds) {
+  const std::string filler = "[*DO i=1:300]D $W=1.5+1.5+1.5+1.5+1.5,\n[*END i]";
+  const std::string tables = "F=NPTB/UZA, IF $S/3, GOTO P, IF $S/1, THEN,\n" + filler +
+                             "T #IN=$S*, ELSE, T #OUT=$S*, ENDIF,\n" + filler +
+                             "@P, D I$N=$I+1, D S$ONE=$N/1, T #ALL=$ONE*,";
+  Job job;
+  ASSERT_EQ(Execute(job, StageOf("DATA", kVariables) + StageOf("TABLES", tables)), 0) << job.log();
+  EXPECT_EQ(Cells(job, "IN"), "1/1/0/0");
+  EXPECT_EQ(Cells(job, "OUT"), "2/0/1/0");
+  EXPECT_EQ(Cells(job, "ALL"), "4/2") << "under UZA the undefined $I counts as 0";
 }
 
 TEST(Stages, AreLimitedByTheCodeFilesHeader) {

@@ -1,5 +1,5 @@
 // Building on the data and the tables of earlier runs.
-#include "compiler/compilation.h"
+#include "compiler/evaluation.h"
 
 namespace zq::test {
 namespace {
@@ -52,6 +52,23 @@ TEST(TakeOver, ItfTablesKeepTheirTextsAndTheirSpace) {
   EXPECT_THAT(c.Options(added.formatRecord), ElementsAre(OptionPair{Opt::DPT, 2}));
   EXPECT_EQ(added.itfPosition, 17) << "behind three cells of four bytes, on a boundary of eight";
   EXPECT_EQ(c.Header().itfTableCount, 1);
+}
+
+TEST(TakeOver, ALaterRunCountsTheOldDataBesideTheOldTables) {
+  Job job;
+  job.Write("old.asc", kRecords);
+  job.Write("old.stp", "START CONTROL,\nC='old.asc',\nFINISH CONTROL,\n" +
+                           StageOf("DATA", "D W$XTEMP=1," + kVariables) +
+                           StageOf("TABLES", "F=NPTB, T #S=$S*,"));
+  ASSERT_EQ(job.RunFile("old.stp", "CE"), 0) << job.log();
+  ASSERT_EQ(job.Run("START CONTROL,\nFINISH CONTROL,\n" + StageOf("TABLES", "T #M=$M*,") +
+                        StageOf("MANIP", "MT #BOTH=#S+#M,"),
+                    "CE IDF=old ITF=old"),
+            0)
+      << job.log();
+  EXPECT_EQ(Cells(job, "S"), "4/1/1/1");
+  EXPECT_EQ(Cells(job, "M"), "4/2/2/2");
+  EXPECT_EQ(Cells(job, "BOTH"), "8/3/3/3");
 }
 
 TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {

@@ -127,6 +127,8 @@ TEST(TextStatements, RefuseWhatDoesNotFit) {
                      {"IT $A='t',", {ItSpecifiedForVariable}},
                      {"T #T=$A*, X='a;b',", {ItSpecifiedForVariable}},
                      {"V $W='a;b',", {OnlyOneTextElement}},
+                     {"T #Z=*, V='" + std::string(999, 'h') + "\\', [*DO i=1:14]V=#Z+#Z,[*END i]",
+                      {TooMuchText, TooMuchText}},
                      {"V $A=$BARE,", {NoTextAllocated}},
                      {"VT $A='a'+'b',", {StatementNotTerminatedProperly}},
                      {"VT $A=5,", {ExpectedNameOrText}},

@@ -13,7 +13,7 @@ struct COMRTI;
 // What the statement defines.
 struct Definition {
   Variable entry;
-  // One set for each of the letters X, FL, V and H written before the "$", in that order.
+  // One set for each of the letters X, FL, V and H, as written before the "$".
   std::vector<TextKinds> inlineTexts;
   int codeCount = 0;           // The codes so far, which is what "$$" stands for.
   bool selfReference = false;  // "$$" is allowed: the value list of an M variable, before its E.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "compiler/stage/stage.h"
 #include "compiler/stage/stage_records.h"
@@ -62,6 +63,13 @@ int CompleteExecutedStage(COMRTI& rt, StageHeader& header) {
   ShowStep(rt, "3e");
   WriteVariableDirectories(rt, header);
   return missingTexts;
+}
+
+// Both files store positions in 32 bits.
+void CheckFileSizes(COMRTI& rt) {
+  if (std::max(rt.codePos, rt.labels.labelsPos) > std::numeric_limits<std::uint32_t>::max()) {
+    rterror(rt, RunMessage::ScriptTooBig);
+  }
 }
 
 void LogSizes(COMRTI& rt, const StageHeader& header) {
@@ -141,6 +149,7 @@ void rtstend(COMRTI& rt) {
   ShowStep(rt, "3f");
   if (last) WriteTableDirectory(rt);
   ShowStep(rt, "3g");
+  CheckFileSizes(rt);
   WriteStageHeader(rt, header);
   LogSizes(rt, header);
   ShowStep(rt, "3h");

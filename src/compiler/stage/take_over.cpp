@@ -1,7 +1,6 @@
 #include "compiler/stage/take_over.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"

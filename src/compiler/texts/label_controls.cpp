@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kControlLetters = "ABCDEFGHIKLOPQRSTUVXYZ";
 constexpr std::string_view kHeadingLetters = "EGIKPU";
-// Begin, end, no ranking, part of the group: the digits 1 to 4 of a rank group.
+// They stand for the digits 1 to 4 of a rank group.
 constexpr std::string_view kRankLetters = "BENP";
 constexpr char kDeepestRankLevel = '8';
 

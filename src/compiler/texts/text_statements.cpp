@@ -12,6 +12,8 @@ using enum TextKind;
 
 constexpr std::size_t kMostTargets = 100;
 constexpr std::size_t kMostSources = 40;
+// A text joined to itself statement after statement would otherwise grow without bounds.
+constexpr std::size_t kMostJoinedWords = 4'000'000;
 
 template <typename Entry>
 struct TextField {
@@ -167,12 +169,15 @@ std::optional<Texts> Join(COMRTI& rt, const std::vector<Texts>& sources) {
   for (const TextKind kind : kSlotKinds) {
     if (!joined.kinds.Has(kind)) continue;
     TextItem text;
+    std::size_t words = 0;
     for (const Texts& source : sources) {
       const auto part = ReadTextItem(rt.run, FileUnit::Labels, source.slots[kind].position);
       if (!part) {
         AbortOnDamage(rt, FLNAME(rt.run, FileUnit::Labels));
         return std::nullopt;
       }
+      words += EncodeTextItem(*part).size();
+      if (words > kMostJoinedWords) return Refuse(rt, RunMessage::TooMuchText);
       AppendText(text, *part);
     }
     joined.slots[kind].position = rttxatt(rt, text);
