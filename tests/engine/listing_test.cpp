@@ -51,6 +51,17 @@ TEST(Listing, LongLinesBreakBetweenItems) {
   EXPECT_EQ(job.Report(), " $SEX is 1 $BRAND is 1;3\n $WT is 2.5\n");
 }
 
+TEST(Listing, ScriptSetsTheHeadingAndSeesThePages) {
+  test::DataJob job;
+  job.Write("a.asc", "1\n2\n3\n4\n5\n");
+  // A page counts up to line 5, and the first loses two lines to its start and its heading.
+  EXPECT_EQ(job.Listed("C='a.asc',\nRPTLPP=6,",
+                       "D C$XRPTJH='Wave 3',\nD I$XRPTPG,\nD I$XRPTLN,\nLIST $1,\n"
+                       "LIST CSV(T) $XRPTJH.$XRPTPG.$XRPTLN,"),
+            "Wave 3\t1\t3\nWave 3\t1\t4\nWave 3\t1\t5\nWave 3\t2\t2\nWave 3\t2\t3\n");
+  EXPECT_THAT(job.Report(), testing::StartsWith(" Wave 3\n \n" + kIndent));
+}
+
 TEST(Listing, CsvRowsLineUpWithTheirHeaders) {
   SurveyJob job;
   ASSERT_EQ(job.RunSurvey("", "LIST CSV(H,Q) $IOBS.&$SEX.&*$BRAND.*$SEX.$8-10,"), 0) << job.log();
@@ -176,6 +187,19 @@ TEST(Dialogue, HoldEditsTheRecordAndSteersTheRun) {
   EXPECT_THAT(job.log(),
               AllOf(HasSubstr("Faulty command"), HasSubstr("Faulty data location"),
                     HasSubstr("Too may data locations"), HasSubstr("Write commands rejected 1")));
+}
+
+TEST(Dialogue, HoldShowsACardAndCanBeToldToAskNoMore) {
+  test::DataJob job;
+  job.Write("a.asc", "0011ab\n0021\n");
+  job.Answer({"D1", "F", "y"});
+  EXPECT_EQ(job.RunData("C='a.asc',",
+                        "CARD NUMBERS 1 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                        "HOLD $105-106.'Look',"),
+            0);
+  EXPECT_THAT(job.shown(), AllOf(HasSubstr("RRRC+....1"), HasSubstr("\n0011ab ")));
+  EXPECT_THAT(job.Report(), HasSubstr(" Record 002\n" + kIndent + " $(105-106) are blank Look\n"));
+  EXPECT_THAT(job.log(), HasSubstr("Write commands rejected 1"));
 }
 
 TEST(Dialogue, UnattendedRunNeverWaits) {

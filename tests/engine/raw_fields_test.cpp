@@ -52,5 +52,16 @@ TEST(RawFields, PunchesAreReadChangedAndExpanded) {
   EXPECT_THAT(job.log(), HasSubstr("Too many values in expand"));
 }
 
+TEST(RawFields, LinesOfTwoInputsAreUnloadedToTheirCards) {
+  test::DataJob job;
+  job.Write("a.cbc", "/79/\n");
+  job.Write("b.cbc", "42\n");
+  // Read as a binary number, the rows 7 and 9 are 101.
+  EXPECT_EQ(job.Listed("C='a.cbc',\nC(B)='b.cbc',",
+                       "CARD NUMBERS /1/,/2/,\nREAD,\nUNLOADTO 1,\nREAD (B),\nUNLOADTO 2,\n"
+                       "D I$N=$101BIN,\nLIST CSV $N.$201-202,"),
+            "5,42\n");
+}
+
 }  // namespace
 }  // namespace zq
