@@ -207,13 +207,14 @@ std::u16string TakeMarker(CellRow& row, const ColLabelEntry& column) {
   return DisplayText(row.pr, MarkerText(row.pr.markerPool, MarkerStyleOf(row.pr, row.part), code));
 }
 
+// It needs a blank behind it too: a minus must not be read as the sign of the next figure.
 bool PutMarkerBeside(const CellRow& row, const Field& field, std::u16string_view marker,
                      PageLine& line) {
   const int length = static_cast<int>(marker.size());
   const int after = field.end + (line.At(field.end) == u'%' ? 1 : 0);
   int start = after + row.part.opt.Number(Opt::SMS);
   if (start + length == row.part.width + 1 && start > after) --start;
-  if (start + length > row.part.width || !line.IsBlank(after, start + length)) return false;
+  if (start + length > row.part.width || !line.IsBlank(after, start + length + 1)) return false;
   line.Put(start, marker);
   return true;
 }
@@ -237,7 +238,8 @@ void PlaceMarkers(CellRow& row, std::span<const Field> fields, Block& block) {
   Block below;
   for (const Field* field : filled) {
     const std::u16string marker = TakeMarker(row, field->column);
-    if (!PutMarkerBeside(row, *field, marker, line)) PutMarkerBelow(*field, marker, below);
+    if (!marker.empty() && !PutMarkerBeside(row, *field, marker, line))
+      PutMarkerBelow(*field, marker, below);
   }
   block.Append(std::move(below));
 }

@@ -63,6 +63,7 @@ class PanelPrinter {
   bool FitsHere(bool whole);
   void PR_NewTablePage();
   void ContinueOnNewPage();
+  void IndexOnce(const TablePart& part);
   void PrintPart(const TablePart& part);
   bool PrintGroup(const TablePart& part, std::span<const Section> group);
   void Write(const Block& block);
@@ -74,7 +75,7 @@ class PanelPrinter {
   OverflowCounts& counts_;
 
   bool bodyOnPage_ = false;  // Something has been printed since the head.
-  bool partBegun_ = false;
+  const TablePart* indexed_ = nullptr;
   std::array<const Section*, kCarriedRowSlots> carriedRows_{};
 };
 
@@ -149,6 +150,13 @@ bool PanelPrinter::JoinCurrentPage() {
   return FitsHere(spacing > 0);
 }
 
+// A continuation is listed under the page on which its first line is printed.
+void PanelPrinter::IndexOnce(const TablePart& part) {
+  if (IsFirstPanel() && std::exchange(indexed_, &part) != &part) {
+    WriteIndexLine(pr_, printer_.indexFile, part);
+  }
+}
+
 // False when a section is too long for any page.
 bool PanelPrinter::PrintGroup(const TablePart& part, std::span<const Section> group) {
   Block block = LayOut(group);
@@ -162,9 +170,7 @@ bool PanelPrinter::PrintGroup(const TablePart& part, std::span<const Section> gr
            });
   }
 
-  if (!std::exchange(partBegun_, true) && IsFirstPanel() && &part != &first_) {
-    WriteIndexLine(pr_, printer_.indexFile, part);
-  }
+  IndexOnce(part);
   block.marks.legendNeeded |= ShowsMarkers(part);
   Write(block);
   bodyOnPage_ = true;
@@ -186,7 +192,7 @@ void PanelPrinter::PrintPart(const TablePart& part) {
     break;
   }
   carriedRows_ = {};
-  partBegun_ = false;
+  IndexOnce(part);
 }
 
 void PanelPrinter::Print() {
@@ -194,12 +200,10 @@ void PanelPrinter::Print() {
   const bool joined = JoinCurrentPage();
   if (!joined || IsFirstPanel()) ++pr_.pages.tpid;
   if (!joined) PR_NewTablePage();
-  if (IsFirstPanel()) {
-    if (first_.opt.IsOn(Opt::TOC)) {
-      PR_ContentsEntry(pr_, printer_.contents, first_, printer_.bodyLines);
-    }
-    WriteIndexLine(pr_, printer_.indexFile, first_);
+  if (IsFirstPanel() && first_.opt.IsOn(Opt::TOC)) {
+    PR_ContentsEntry(pr_, printer_.contents, first_, printer_.bodyLines);
   }
+  IndexOnce(first_);
   Write(PR_PrintTableHead(pr_, panel_, false));
   for (const TablePart& part : pr_.unit.parts) {
     if (!part.IsSuppressed()) PrintPart(part);
