@@ -1,0 +1,188 @@
+#include <algorithm>
+
+#include "engine/tables_job.h"
+#include "formats/data_file/data_file.h"
+#include "formats/data_file/record_codec.h"
+#include "support/faulty_files.h"
+
+namespace zq::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr std::size_t kStateOffset = 100;
+constexpr std::string_view kBySex = "T #T=$SEX*,";
+
+// The data file of a script of that name.
+void MakeDataFile(TablesJob& job, const std::string& name, std::string_view data) {
+  job.Write(name + ".asc", data);
+  job.Write(name + ".stp",
+            Stage("CONTROL", "C='" + name + ".asc',") + Stage("DATA", kSmallDefinitions));
+  ASSERT_EQ(job.RunFile(name + ".stp", "CE"), 0) << job.log();
+}
+
+int CountFrom(TablesJob& job, std::string_view control, std::string_view tables = kBySex) {
+  return job.Run(Stage("CONTROL", control) + Stage("TABLES", tables), "CE");
+}
+
+TEST(InternalFiles, LaterRunsAddRecordsOrCounts) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex, "ADDTAB,"), 0) << job.log();
+  EXPECT_THAT(job.log(), HasSubstr(".ITF (ADDTAB)"));
+  job.Write("job.asc", "0072\n0082\n");
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
+  EXPECT_THAT(job.log(), HasSubstr("Records already on IDF 6"));
+  EXPECT_EQ(job.Section("T"), (Cells{8, 3, 5}));
+  ASSERT_EQ(job.Count(kBySex, "ADDTAB,"), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{10, 3, 7}));
+
+  EXPECT_EQ(job.Count("T #T=$SEX*, T #MORE=$SEX*,", "ADDTAB,"), -1);
+  EXPECT_EQ(job.Count(kBySex), 0);
+  EXPECT_EQ(job.Count(kBySex, "ADDWRT,", "D S$SEX=$4/1-2,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("IDF not compatible"));
+}
+
+TEST(InternalFiles, TablesReadAListOfDataFiles) {
+  TablesJob job;
+  MakeDataFile(job, "one", kSmallData);
+  MakeDataFile(job, "none", "\n");
+  MakeDataFile(job, "two", "0072\n0081\n0092\n");
+  const std::string list = "IDF='one;none;two',";
+  ASSERT_EQ(CountFrom(job, list), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{9, 4, 5}));
+  ASSERT_EQ(CountFrom(job, list + "MAXIDF=7,"), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{7, 3, 4}));
+  EXPECT_THAT(job.log(), HasSubstr("Not all data will be processed"));
+}
+
+TEST(InternalFiles, TablesOfAnotherRunAreTakenOver) {
+  TablesJob job;
+  job.Write("first.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
+                             Stage("TABLES", kBySex));
+  ASSERT_EQ(job.RunFile("first.stp", "CE"), 0) << job.log();
+  ASSERT_EQ(CountFrom(job, "IDF='first', ITF='first',", "T #NEW=$BRAND*,"), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{6, 3, 3}));
+  EXPECT_EQ(job.Section("NEW"), (Cells{6, 3, 2, 3}));
+}
+
+TEST(InternalFiles, OldDataFilesHoldTheirNumbersBackToFront) {
+  TablesJob job;
+  MakeDataFile(job, "old", kSmallData);
+  IdfHeader header;
+  header.state = FileState::Complete;
+  header.version = 3;
+  header.recordCount = 2;
+  header.recordWords = 13;
+  const auto headerBytes = EncodeIdfHeader(header);
+  std::string file(headerBytes.begin(), headerBytes.end());
+  std::vector<std::uint16_t> previous(13), record(13), packed(MaxPackedWords(13));
+  for (const double spend : {12.5, -1.23456789e34}) {
+    SetNumber(&record[9], spend);
+    std::reverse(record.begin() + 9, record.end());
+    file.append(reinterpret_cast<const char*>(packed.data()),
+                2 * TX_PackIdfRecord(record, previous, packed));
+  }
+  job.Write("kfile/old.idf", file);
+  ASSERT_EQ(CountFrom(job, "IDF='old',", "T #T(F=NANV)=$SPEND*,"), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{2, 1, 12.5, 156.25}));
+}
+
+TEST(InternalFiles, WriteBackReachesTheRecordsSinceTheMark) {
+  // Households: a line with a 1 opens one, and each line tells the others its size so far.
+  const std::string definitions =
+      "PRESERVE TEMPORARY, D I$XSIZE, IF $1/1, THEN, WRITE MARK(0), D $XSIZE=0, ENDIF,\n"
+      "D $XSIZE=$XSIZE+1, D S$HEAD=$1/1-2, D S$SIZE=$XSIZE/1-3, WRITE BACK(0) $SIZE,";
+  TablesJob job;
+  job.Write("job.asc", "1\n2\n2\n1\n1\n2\n");
+  ASSERT_EQ(job.Count("T #T=$SIZE*$HEAD,", "", definitions), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{6, 3, 3, 1, 1, 0, 2, 1, 1, 3, 1, 2}));
+
+  // A level that is never marked reaches the records written for the current raw record.
+  ASSERT_EQ(job.Count("T #T=$N*,", "", "D S$N=T,F, WRITE, D $N=$1/2-1, WRITE BACK(9) $N,"), 0)
+      << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{6, 3, 3}));
+}
+
+TEST(InternalFiles, ADamagedDataFileIsRefused) {
+  TablesJob job;
+  MakeDataFile(job, "data", kSmallData);
+  const std::string sound = job.Read("kfile/data.idf");
+  const auto changed = [&](std::size_t offset, char byte) {
+    return std::string(sound).replace(offset, 1, 1, byte);
+  };
+  const struct {
+    std::string why, file, message;
+  } cases[] = {
+      {"another kind of file", changed(20, '?'), ".IDF A"},
+      {"never completed", changed(kStateOffset, 0), ".IDF B"},
+      {"a later version", changed(106, 5), "later version"},
+      {"other records", changed(120, 12), "IDF not compatible"},
+      {"a count that is too high", changed(112, 7), "M00141"},
+      {"a count that is too low", changed(112, 5), "M00141"},
+      {"a count of none", changed(112, 0), "M00141"},
+      {"an endless record", changed(203, 0x7F), "M00141"},
+      {"a run of no words", changed(204, 0), "M00141"},
+      {"cut in the header", sound.substr(0, 150), "M00141"},
+      {"cut in the last record", sound.substr(0, sound.size() - 2), "M00141"},
+  };
+  for (const auto& [why, file, message] : cases) {
+    SCOPED_TRACE(why);
+    job.Write("kfile/data.idf", file);
+    EXPECT_EQ(CountFrom(job, "IDF='data',"), -1);
+    EXPECT_THAT(job.log(), HasSubstr(message));
+  }
+}
+
+TEST(InternalFiles, AFailedRunLeavesItsFilesIncomplete) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0);
+  EXPECT_EQ(job.Read("kfile/job.itf").at(kStateOffset), 1);
+  ASSERT_EQ(job.Count("T #T=$SEX*, IF $SEX/2, GOBACK,"), -1);
+  EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 1);
+  EXPECT_EQ(job.Read("kfile/job.itf").at(kStateOffset), 0);
+  EXPECT_EQ(job.Count(kBySex, "ADDTAB,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr(".ITF B"));
+  EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 0);
+}
+
+TEST(InternalFiles, EveryFailureOfTheirDiskFailsTheRun) {
+  for (const std::string suffix : {".idf", ".itf"}) {
+    TablesJob job;
+    for (int nth = 1;; ++nth) {
+      const FaultyFiles files(nth, FaultyFiles::Lasting::Once, suffix);
+      const int result = job.Count(kBySex);
+      ASSERT_EQ(result, files.Failed() ? -1 : 0) << files.failure();
+      if (!files.Failed()) break;
+    }
+  }
+}
+
+TEST(InternalFiles, FaultyCodeIsFoundBeforeItRuns) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0);
+  const std::string sound = job.Read("kfile/job.icf");
+  const std::string store("\x26\x00\x15\x27\x00\x00", 6);  // OP_SSTORE into word 10005.
+  const std::string count("\x13\x00\x01\x00\x00\x00", 6);  // OP_TABCOUNT at position 1.
+  const struct {
+    std::string why, instruction;
+    std::size_t offset;
+    char byte;
+    int opcode;
+  } cases[] = {
+      {"no such opcode", store, 0, 102, 102},
+      {"a word outside the record", store, 4, 1, 38},
+      {"a shift beyond the word", store, 6, 40, 38},
+      {"a table outside the tables file", count, 4, 1, 19},
+      {"no such cell kind", count, 10, 9, 19},
+  };
+  for (const auto& [why, instruction, offset, byte, opcode] : cases) {
+    SCOPED_TRACE(why);
+    job.Write("kfile/job.icf",
+              std::string(sound).replace(sound.find(instruction) + offset, 1, 1, byte));
+    EXPECT_EQ(job.RunFile("job.stp", "E"), -1);
+    EXPECT_THAT(job.log(), HasSubstr("instruction is " + std::to_string(opcode) + "\n"));
+  }
+}
+
+}  // namespace
+}  // namespace zq::test
