@@ -8,9 +8,12 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "formats/tables_file/cells.h"
 
 namespace zq::print {
 
@@ -29,7 +32,12 @@ inline constexpr int kRowStatisticCount = 5;
 enum class ValueClass { Text, Missing, Negative, Zero, Positive };
 
 // A value that is not finite, as only a damaged file holds, is missing.
-ValueClass PR_ValueClass(double value);
+inline ValueClass PR_ValueClass(double value) {
+  if (IsTextReference(value)) return ValueClass::Text;
+  if (value == kUndefinedReal || !std::isfinite(value)) return ValueClass::Missing;
+  if (value == 0) return ValueClass::Zero;
+  return value > 0 ? ValueClass::Positive : ValueClass::Negative;
+}
 
 // Neither missing nor a reference to a text.
 inline bool IsNumber(double value) { return PR_ValueClass(value) >= ValueClass::Negative; }

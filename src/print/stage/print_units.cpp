@@ -63,6 +63,10 @@ double SortKey(const PrintUnit& unit, const TablePart& part) {
   return IsNumber(key) ? key : kUndefinedReal;
 }
 
+// A missing key is the lowest of all.
+bool PR_CmpSortKeyAsc(double first, double second) { return first < second; }
+bool PR_CmpSortKeyDesc(double first, double second) { return first > second; }
+
 }  // namespace
 
 std::vector<TablePart> NextUnit(COMPRI& pr, UnitReader& reader) {
@@ -110,10 +114,9 @@ void RankSummaryTables(PrintUnit& unit) {
   const auto first = std::ranges::find_if(order, hasKey);
   if (first == order.end()) return;
   const auto end = std::find_if(order.rbegin(), order.rend(), hasKey).base();
-  // A missing key is the lowest of all.
-  const bool ascending = unit.First().opt.IsOn(Opt::RNA);
-  std::stable_sort(first, end,
-                   [&](int a, int b) { return ascending ? keys[a] < keys[b] : keys[a] > keys[b]; });
+  std::ranges::stable_sort(first, end,
+                           unit.First().opt.IsOn(Opt::RNA) ? PR_CmpSortKeyAsc : PR_CmpSortKeyDesc,
+                           [&](int index) { return keys[index]; });
   Reorder(unit.parts, order);
 }
 
