@@ -30,8 +30,8 @@ std::string_view HelpText(HelpTopic topic) {
     case HelpTopic::Convert:
       break;
   }
-  return "Copies a raw data file, converting it from one layout to another. The extension of each\n"
-         "file gives its layout.\n"
+  return "Copies a raw data file, converting it from one layout to another. Choose the input\n"
+         "and set the rest until the preview looks right; naming the output starts the copy.\n"
          "See docs/reference/data_layouts.md.";
 }
 

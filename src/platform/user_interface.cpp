@@ -94,10 +94,16 @@ Button AskAmong(std::string_view prompt, std::initializer_list<Button> buttons,
 
 std::string CompleteFileName(const FileDialog& dialog, std::string name) {
   std::ranges::replace(name, '\\', '/');
+  if (!name.starts_with('/') && !dialog.folder.empty()) {
+    name = dialog.folder + (dialog.folder.ends_with('/') ? "" : "/") + name;
+  }
   const bool hasExtension = name.find('.', name.rfind('/') + 1) != name.npos;
-  if (!hasExtension && !dialog.defaultExtension.empty()) name += '.' + dialog.defaultExtension;
-  if (name.starts_with('/') || dialog.folder.empty()) return name;
-  return dialog.folder + (dialog.folder.ends_with('/') ? "" : "/") + name;
+  if (hasExtension || dialog.defaultExtension.empty()) return name;
+
+  // A file that really has no extension can still be opened.
+  const std::string extended = name + '.' + dialog.defaultExtension;
+  const bool opening = dialog.purpose == FileDialog::Purpose::Open;
+  return opening && !Files().Exists(extended) && Files().Exists(name) ? name : extended;
 }
 
 }  // namespace
@@ -163,6 +169,11 @@ std::optional<std::size_t> AskChoice(std::string_view prompt, std::span<const st
   return std::nullopt;
 }
 
+bool MayWriteFile(const std::string& path) {
+  return !Files().Exists(path) ||
+         AskButton(path + " already exists. Replace it?", {Button::Yes, Button::No}) == Button::Yes;
+}
+
 std::optional<std::string> AskFileName(const FileDialog& dialog) {
   ShowLine(dialog.title);
   if (!dialog.filter.empty()) ShowLine("  " + dialog.filter);
@@ -176,12 +187,10 @@ std::optional<std::string> AskFileName(const FileDialog& dialog) {
     if (answer.empty()) break;
 
     const std::string path = CompleteFileName(dialog, answer);
-    const bool exists = Files().Exists(path);
     if (dialog.purpose == FileDialog::Purpose::Open) {
-      if (exists) return path;
+      if (Files().Exists(path)) return path;
       ShowLine(path + " was not found.");
-    } else if (!exists || AskButton(path + " already exists. Replace it?",
-                                    {Button::Yes, Button::No}) == Button::Yes) {
+    } else if (MayWriteFile(path)) {
       return path;
     }
   }

@@ -59,6 +59,9 @@ struct FileDialog {
   std::string defaultExtension;  // Without its point; added to an answer that has none.
 };
 
+// True when there is no such file, or the user agrees to replace it.
+bool MayWriteFile(const std::string& path);
+
 // The full path chosen; nothing for Cancel and at the end of input.
 std::optional<std::string> AskFileName(const FileDialog& dialog);
 

@@ -5,7 +5,8 @@
 
 namespace zq {
 
-// Returns 0, also when the user cancels, or -1 after a report.
+// Runs the dialog until it is closed. Returns -1 when any conversion that the user asked for was
+// refused or failed; to cancel is no failure.
 [[nodiscard]] int DataConvert(RunContext& run);
 
 }  // namespace zq
