@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <type_traits>
 
+#include "platform/code_page.h"
 #include "platform/system_locale.h"
 
 namespace zq::platform {
@@ -44,8 +46,43 @@ DbResult ResultOf(SQLRETURN code) {
 
 SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
 
-// Some drivers set only the low half of a length indicator.
-std::int32_t LengthOf(std::intptr_t indicator) { return static_cast<std::int32_t>(indicator); }
+// Goes by the name of the type, because mdbtools' driver gives its bytes the number of a text. That
+// driver crashes when it is asked to widen them.
+bool HoldsBytes(SQLHSTMT statement, std::size_t column) {
+  std::array<char, 32> name{};
+  SQLSMALLINT length = 0;
+  SQLLEN unused = 0;
+  SQLColAttribute(statement, static_cast<SQLUSMALLINT>(column), SQL_DESC_TYPE_NAME, name.data(),
+                  name.size() - 1, &length, &unused);
+  return std::string_view(name.data()) == "BINARY";
+}
+
+// Reads a cell of the current row as 8-bit or as wide text. One that holds nothing is a success.
+template <typename Unit>
+DbResult ReadCell(SQLHSTMT statement, std::size_t column, std::size_t units, std::u16string& text) {
+  constexpr bool kWide = std::is_same_v<Unit, char16_t>;
+  // Not every driver ends its texts, or touches the buffer of a null.
+  std::basic_string<Unit> buffer(units + 1, Unit{});
+  SQLLEN indicator = 0;
+  const DbResult result = ResultOf(
+      SQLGetData(statement, static_cast<SQLUSMALLINT>(column), kWide ? SQL_C_WCHAR : SQL_C_CHAR,
+                 buffer.data(), static_cast<SQLLEN>(buffer.size() * sizeof(Unit)), &indicator));
+  // Some set only the low half of the indicator.
+  const auto bytes = static_cast<std::int32_t>(indicator);
+  text.clear();
+  if (result == DbResult::NoData) return DbResult::Success;
+  if (!Succeeded(result) || bytes == SQL_NULL_DATA) return result;
+
+  buffer.resize(std::min(buffer.find(Unit{}), units));
+  if constexpr (kWide) {
+    text = buffer;
+  } else {
+    text = AnsiToWide(buffer);
+  }
+  // Nor does every driver own up to having cut a text.
+  const bool cut = bytes > 0 && static_cast<std::size_t>(bytes) / sizeof(Unit) > units;
+  return cut ? DbResult::SuccessWithInfo : result;
+}
 
 }  // namespace
 
@@ -56,6 +93,7 @@ DbResult DbHandle::AllocateOn(const DbHandle* parent) {
 }
 
 std::u16string DbHandle::Diagnostic() const {
+  if (!heldMessage_.empty()) return heldMessage_;
   // Room enough for a driver that takes the length for a count of units.
   constexpr SQLSMALLINT kMessageBytes = 1024;
   std::array<char16_t, kMessageBytes + 1> message{};
@@ -67,6 +105,7 @@ std::u16string DbHandle::Diagnostic() const {
 
 DbResult DbHandle::Free() {
   if (!handle_) return DbResult::Success;
+  heldMessage_.clear();
   const DbResult result = ResultOf(SQLFreeHandle(type_, handle_));
   // After an error the handle still exists, and holds the message.
   if (result != DbResult::Error) handle_ = nullptr;
@@ -127,36 +166,30 @@ DbResult DbStatement::Execute(std::u16string query) {
   return ResultOf(SQLExecDirectW(handle_, Wide(query), SQL_NTS));
 }
 
-DbResult DbStatement::Bind(std::size_t column, std::size_t units) {
-  static_assert(std::is_same_v<SQLLEN, std::intptr_t>);
-  Binding& binding = bindings_[column];
-  binding.buffer.assign(units + 1, u'\0');
-  return ResultOf(SQLBindCol(
-      handle_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, binding.buffer.data(),
-      static_cast<SQLLEN>(binding.buffer.size() * sizeof(char16_t)), &binding.indicator));
+void DbStatement::AddColumn(std::size_t column, std::size_t units) {
+  cells_[column] = {.units = units, .binary = HoldsBytes(handle_, column)};
 }
 
+// Cells are asked for one by one, not bound: given a bound cell with nothing to show, such as a
+// picture, mdbtools' driver answers the fetch as if the table had ended.
 DbResult DbStatement::Fetch() {
-  // Not every driver ends its texts, or touches the buffer of a null.
-  for (auto& [column, binding] : bindings_) {
-    std::ranges::fill(binding.buffer, u'\0');
-    binding.indicator = 0;
-  }
-  const DbResult result = ResultOf(SQLFetch(handle_));
-  // Nor does every driver own up to having cut one.
-  const bool cut = std::ranges::any_of(bindings_, [](const auto& entry) {
-    const Binding& binding = entry.second;
-    return LengthOf(binding.indicator) / std::ptrdiff_t{sizeof(char16_t)} >=
-           std::ssize(binding.buffer);
-  });
-  return result == DbResult::Success && cut ? DbResult::SuccessWithInfo : result;
-}
+  heldMessage_.clear();
+  DbResult result = ResultOf(SQLFetch(handle_));
+  if (!Succeeded(result)) return result;
+  if (result == DbResult::SuccessWithInfo) heldMessage_ = Diagnostic();
 
-std::u16string_view DbStatement::Text(std::size_t column) const {
-  const Binding& binding = bindings_.at(column);
-  if (LengthOf(binding.indicator) == SQL_NULL_DATA) return {};
-  const std::u16string_view text(binding.buffer.data(), binding.buffer.size() - 1);
-  return text.substr(0, text.find(u'\0'));
+  for (auto& [column, cell] : cells_) {
+    const auto read = cell.binary ? ReadCell<char> : ReadCell<char16_t>;
+    const DbResult cellResult = read(handle_, column, cell.units, cell.text);
+    if (cellResult == DbResult::Success) continue;
+    if (!Succeeded(cellResult)) {
+      heldMessage_.clear();
+      return cellResult;
+    }
+    heldMessage_ = Diagnostic();
+    result = cellResult;
+  }
+  return result;
 }
 
 }  // namespace zq::platform

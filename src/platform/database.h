@@ -6,11 +6,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zq::platform {
 
@@ -38,6 +36,7 @@ class DbHandle {
 
   short type_;
   void* handle_ = nullptr;
+  std::u16string heldMessage_;  // A warning that the later steps of one call would have erased.
 };
 
 class DbEnvironment : public DbHandle {
@@ -69,7 +68,6 @@ class DbStatement : public DbHandle {
   static constexpr std::size_t kColumnNameColumn = 4;
 
   DbStatement();
-  ~DbStatement() { Free(); }  // Before the buffers that it is bound to.
   [[nodiscard]] DbResult Allocate(const DbConnection& connection) {
     return AllocateOn(&connection);
   }
@@ -80,18 +78,19 @@ class DbStatement : public DbHandle {
   [[nodiscard]] DbResult Execute(std::u16string query);
 
   // Has each fetch deliver this result column (from 1) as a text of at most `units`.
-  [[nodiscard]] DbResult Bind(std::size_t column, std::size_t units);
+  void AddColumn(std::size_t column, std::size_t units);
   // SuccessWithInfo when a text had to be cut.
   [[nodiscard]] DbResult Fetch();
-  // Of a bound column in the latest row; empty for a null.
-  std::u16string_view Text(std::size_t column) const;
+  // Of an added column in the latest row; empty for a null.
+  std::u16string_view Text(std::size_t column) const { return cells_.at(column).text; }
 
  private:
-  struct Binding {
-    std::vector<char16_t> buffer;
-    std::intptr_t indicator = 0;
+  struct Cell {
+    std::size_t units = 0;
+    bool binary = false;
+    std::u16string text;
   };
-  std::map<std::size_t, Binding> bindings_;
+  std::map<std::size_t, Cell> cells_;  // Drivers want them read in the order of their columns.
 };
 
 }  // namespace zq::platform

@@ -28,10 +28,7 @@ DataItem& ItemOf(ZQPPVARS& pp, const PPIndex& dataSet, std::int32_t n) {
 }
 
 std::optional<std::string> PPGetItemText(ZQPPVARS& pp, const PPIndex& dataSet, std::int32_t n) {
-  if (!dataSet.number && n >= 1) {
-    PPFail(pp, ScriptError::IndexNotSet, dataSet.name);
-    return std::nullopt;
-  }
+  if (n >= 1 && !PPIndexNumber(pp, dataSet)) return std::nullopt;
   if (n < 1 || n > dataSet.count) {
     PPFail(pp, ScriptError::FaultyDataSetReference);
     return std::nullopt;

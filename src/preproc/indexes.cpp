@@ -102,6 +102,16 @@ int PPFailPurpose(ZQPPVARS& pp, const PPIndex& index) {
   return PPFail(pp, ScriptError::IndexPurposeDiffers, index.name);
 }
 
+std::optional<std::int32_t> PPIndexNumber(ZQPPVARS& pp, const PPIndex& index) {
+  if (!index.number) PPFail(pp, ScriptError::IndexNotSet, index.name);
+  return index.number;
+}
+
+std::optional<std::string> PPIndexText(ZQPPVARS& pp, const PPIndex& index) {
+  if (!index.text) PPFail(pp, ScriptError::IndexNotSet, index.name);
+  return index.text;
+}
+
 void PPSetIndexNumber(PPIndex& index, std::optional<std::int32_t> number) {
   index.number = number;
   if (number) {

@@ -29,6 +29,10 @@ bool PPIsKnownName(const ZQPPVARS& pp, std::string_view name);
 // Reports that the index cannot be used for this purpose and returns -1.
 int PPFailPurpose(ZQPPVARS& pp, const PPIndex& index);
 
+// The index's number or its text; nothing, after a report, when it has none.
+std::optional<std::int32_t> PPIndexNumber(ZQPPVARS& pp, const PPIndex& index);
+std::optional<std::string> PPIndexText(ZQPPVARS& pp, const PPIndex& index);
+
 // The number, with its decimal form as the text; given none, the index loses its value.
 void PPSetIndexNumber(PPIndex& index, std::optional<std::int32_t> number);
 // The text, and its number too when it is a whole integer.

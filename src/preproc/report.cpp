@@ -6,6 +6,7 @@
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"
+#include "framework/text/strings.h"
 #include "preproc/commands/loops.h"
 #include "preproc/reader/sources.h"
 #include "preproc/text_rules.h"
@@ -28,7 +29,7 @@ std::string LastCharacters(const ZQPPVARS& pp) {
     text.erase(0, text.size() - kShortTraceLength);
   }
   if (pp.run.zqvars.utf8Text) {
-    text.erase(text.begin(), std::ranges::find_if_not(text, IsUtf8Continuation));
+    text.erase(text.begin(), std::ranges::find_if_not(text, IsContinuationByte));
   }
   return WideToUtf8(TextToWide(pp.run, text));
 }
@@ -114,7 +115,7 @@ std::string_view RestOfCharacter(const ZQPPVARS& pp) {
   const std::string_view rest = UnreadText(place);
   const bool protects = place.escape == Escape::Pending && !rest.empty() && !IsLineEnd(rest[0]);
   std::size_t length = protects ? 1 : 0;
-  while (pp.run.zqvars.utf8Text && length < rest.size() && IsUtf8Continuation(rest[length])) {
+  while (pp.run.zqvars.utf8Text && length < rest.size() && IsContinuationByte(rest[length])) {
     ++length;
   }
   return rest.substr(0, length);

@@ -115,6 +115,7 @@ struct TableCursor {
 
 enum class LoopKind { Do, For, Table };
 
+// A loop that is running, or that a skip is passing through.
 struct PPLoop {
   LoopKind kind = LoopKind::Do;
   PPIndex* index = nullptr;

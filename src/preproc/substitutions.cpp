@@ -75,9 +75,9 @@ int AppendIncremented(ZQPPVARS& pp, std::string& expansion) {
 int AppendStoredText(ZQPPVARS& pp, std::string& expansion) {
   const std::optional<LetterCase> letterCase = ReadCaseMark(pp);
   const PPIndex* index = PPAddName(pp, Purpose::Plain);
-  if (!index) return -1;
-  if (!index->text) return PPFail(pp, ScriptError::IndexNotSet, index->name);
-  expansion += letterCase ? InLetterCase(pp.run, *index->text, *letterCase) : *index->text;
+  const std::optional<std::string> text = index ? PPIndexText(pp, *index) : std::nullopt;
+  if (!text) return -1;
+  expansion += letterCase ? InLetterCase(pp.run, *text, *letterCase) : *text;
   return 0;
 }
 

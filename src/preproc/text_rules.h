@@ -11,7 +11,6 @@
 namespace zq::preproc {
 
 constexpr bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-constexpr bool IsUtf8Continuation(char c) { return (c & 0xC0) == 0x80; }
 
 // The form in which texts are compared without regard to case.
 std::u16string FoldCase(std::u16string_view text);

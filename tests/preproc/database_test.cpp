@@ -98,6 +98,12 @@ TEST_F(Database, NamesAreTakenExactly) {
   EXPECT_EQ(Expand(job, Utf8ToAnsi(script), "ASCII"), "groß € 0");
 }
 
+TEST_F(Database, ACellWithoutDataDoesNotEndTheTable) {
+  Make("gaps.mdb", "CREATE TABLE t (c TEXT); INSERT INTO t VALUES ('a'), (''), ('b');");
+  EXPECT_EQ(Expand(job, "[*DBOPEN f=gaps.mdb][*DBLOOP r=f;t]<[r.c]>[*DBEND r][*DBLINES n=f;t][n]"),
+            "<a><><b>3");
+}
+
 TEST_F(Database, ACellThatIsTooLongIsCutWithAWarning) {
   Make("long.xlsx",
        "CREATE TABLE \"S$\" (c TEXT); INSERT INTO \"S$\" VALUES ('" + Repeat("€", 1600) + "');");

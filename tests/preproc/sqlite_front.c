@@ -1,5 +1,6 @@
 /* Lets the SQLite ODBC driver stand in for the Excel and Access drivers. It is linked to that
- * driver, which supplies every other call, and only renames the attribute that names the file. */
+ * driver, which supplies every other call. It renames the attribute that names the file, and
+ * copies one habit of mdbtools' driver. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <sql.h>
@@ -20,4 +21,12 @@ SQLRETURN SQLDriverConnect(SQLHDBC connection, SQLHWND window, SQLCHAR* in, SQLS
   __typeof__(SQLDriverConnect)* next = dlsym(RTLD_NEXT, "SQLDriverConnect");
   return next(connection, window, (SQLCHAR*)translated, SQL_NTS, out, outSize, outLength,
               completion);
+}
+
+/* An empty cell that is not null has "no data". */
+SQLRETURN SQLGetData(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT type, SQLPOINTER value,
+                     SQLLEN size, SQLLEN* indicator) {
+  __typeof__(SQLGetData)* next = dlsym(RTLD_NEXT, "SQLGetData");
+  const SQLRETURN result = next(statement, column, type, value, size, indicator);
+  return result == SQL_SUCCESS && *indicator == 0 ? SQL_NO_DATA : result;
 }

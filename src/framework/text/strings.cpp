@@ -5,11 +5,7 @@
 #include <cstdio>
 
 namespace zq {
-namespace {
-
-constexpr bool IsUtf8Follower(char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
+namespace {}  // namespace
 
 std::string Format(const char* format, ...) {
   char shortText[256];
@@ -93,7 +89,7 @@ std::string CopyPadded(std::string_view text, std::size_t width) {
 
 std::string_view CutUtf8(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  while (limit > 0 && IsUtf8Follower(text[limit])) --limit;
+  while (limit > 0 && IsContinuationByte(text[limit])) --limit;
   return text.substr(0, limit);
 }
 
@@ -131,7 +127,7 @@ bool IsUtf8Text(std::string_view bytes, bool* allAscii) {
     if (allAscii) *allAscii = false;
     if (lead < 0xC2 || lead > 0xF4) return false;
     for (int followers = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3; followers > 0; --followers) {
-      if (position == bytes.size() || !IsUtf8Follower(bytes[position++])) return false;
+      if (position == bytes.size() || !IsContinuationByte(bytes[position++])) return false;
     }
   }
   return true;

@@ -26,8 +26,8 @@ int PPSkip(ZQPPVARS& pp);
 int PPBlock(ZQPPVARS& pp);
 int PPSkipOnLastRound(ZQPPVARS& pp);  // *SLE
 
-int PPSubDef(ZQPPVARS& pp);
-int PPSubCall(ZQPPVARS& pp);
-int PPSubEnd(ZQPPVARS& pp);
+int PPSubDef(ZQPPVARS& pp);   // *SBDEF: defines a subroutine and passes over its body.
+int PPSubCall(ZQPPVARS& pp);  // *SBCALL: binds the parameters and enters the body.
+int PPSubEnd(ZQPPVARS& pp);   // *SBEND
 
 }  // namespace zq::preproc

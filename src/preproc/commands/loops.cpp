@@ -28,6 +28,12 @@ bool IndexIsPushed(const ZQPPVARS& pp, const PPLoop& loop) {
   return false;
 }
 
+// Refuses a new value for the index of a running loop, unless it has been pushed.
+int PPCheckLoopIndexUse(ZQPPVARS& pp, const PPIndex& index) {
+  const PPLoop* loop = InnermostLoopOf(pp, index);
+  return !loop || IndexIsPushed(pp, *loop) ? 0 : PPFail(pp, ScriptError::IndexPurposeDiffers);
+}
+
 // The index's value in the next round, if there is one.
 std::optional<std::int32_t> NextValue(const PPLoop& loop) {
   if (loop.lastRound) return std::nullopt;
@@ -45,11 +51,7 @@ std::optional<std::int32_t> NextValue(const PPLoop& loop) {
 
 PPIndex* PPReadTarget(ZQPPVARS& pp, Purpose purpose) {
   PPIndex* index = PPAddName(pp, purpose);
-  if (!index) return nullptr;
-  const PPLoop* loop = InnermostLoopOf(pp, *index);
-  if (!loop || IndexIsPushed(pp, *loop)) return index;
-  PPFail(pp, ScriptError::IndexPurposeDiffers);
-  return nullptr;
+  return index && PPCheckLoopIndexUse(pp, *index) == 0 ? index : nullptr;
 }
 
 int PPOpenLoop(ZQPPVARS& pp, PPLoop loop) {
@@ -124,9 +126,7 @@ int PPEnd(ZQPPVARS& pp) {
     return PPFail(pp, ScriptError::FaultyLoop, "*END");
   }
   const PPLoop& loop = pp.loops.back();
-  if (loop.kind == LoopKind::Do && !loop.lastRound && !index->number) {
-    return PPFail(pp, ScriptError::IndexNotSet, index->name);
-  }
+  if (loop.kind == LoopKind::Do && !loop.lastRound && !PPIndexNumber(pp, *index)) return -1;
 
   PPSetIndexNumber(*index, NextValue(loop));
   if (index->number) {

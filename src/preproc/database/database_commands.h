@@ -9,15 +9,15 @@
 
 namespace zq::preproc {
 
-int PPDbOpen(ZQPPVARS& pp);
-int PPDbClose(ZQPPVARS& pp);
+int PPDbOpen(ZQPPVARS& pp);   // Connects a handle to a file.
+int PPDbClose(ZQPPVARS& pp);  // Disconnects it.
 
-int PPDbLoop(ZQPPVARS& pp);
-int PPDbEnd(ZQPPVARS& pp);
+int PPDbLoop(ZQPPVARS& pp);  // Starts a loop over a table's rows.
+int PPDbEnd(ZQPPVARS& pp);   // Goes round with the next row, or ends the loop.
 
-int PPDbColumn(ZQPPVARS& pp);
-int PPDbFindRow(ZQPPVARS& pp);
-int PPDbLines(ZQPPVARS& pp);
+int PPDbColumn(ZQPPVARS& pp);   // Whether a table has a column.
+int PPDbFindRow(ZQPPVARS& pp);  // The first row that holds a value.
+int PPDbLines(ZQPPVARS& pp);    // The number of rows.
 
 // Reads "." and a column's name, and gives that column's value in the loop's current row: without
 // the blanks around it, and with its constructs expanded unless *NOPPINDB is in force.

@@ -46,9 +46,7 @@ std::optional<std::u16string> ReadColumn(ZQPPVARS& pp, std::optional<char> termi
 
 std::optional<std::string> ReadIndexText(ZQPPVARS& pp) {
   const PPIndex* index = PPAddName(pp, Purpose::Plain);
-  if (!index) return std::nullopt;
-  if (!index->text) PPFail(pp, ScriptError::IndexNotSet, index->name);
-  return index->text;
+  return index ? PPIndexText(pp, *index) : std::nullopt;
 }
 
 // search-value := expression | quoted-text | name

@@ -62,10 +62,8 @@ std::optional<DbTable> PPDbReadTable(ZQPPVARS& pp, std::string_view command) {
 int PPDbFindTable(ZQPPVARS& pp, DbTable& table) {
   DbStatement tables;
   if (CheckOpen(pp, *table.file) != 0 || Allocate(pp, table, tables) != 0) return -1;
-  if (!Succeeded(tables.ListTables()) ||
-      !Succeeded(tables.Bind(DbStatement::kTableNameColumn, kMaxCatalogueName))) {
-    return PPOdbcFailure(pp, tables, Step(table, "tables"));
-  }
+  if (!Succeeded(tables.ListTables())) return PPOdbcFailure(pp, tables, Step(table, "tables"));
+  tables.AddColumn(DbStatement::kTableNameColumn, kMaxCatalogueName);
 
   if (table.file->database->isWorkbook) table.name += u'$';
   const std::u16string wanted = FoldCase(table.name);
@@ -83,12 +81,12 @@ std::optional<std::vector<std::u16string>> PPDbListColumns(ZQPPVARS& pp, const D
                                                            std::string_view fetchStep) {
   DbStatement columns;
   if (Allocate(pp, table, columns) != 0) return std::nullopt;
-  if (!Succeeded(columns.ListColumns(table.name)) ||
-      !Succeeded(columns.Bind(DbStatement::kTableNameColumn, kMaxCatalogueName)) ||
-      !Succeeded(columns.Bind(DbStatement::kColumnNameColumn, kMaxCatalogueName))) {
+  if (!Succeeded(columns.ListColumns(table.name))) {
     PPOdbcFailure(pp, columns, Step(table, listStep));
     return std::nullopt;
   }
+  columns.AddColumn(DbStatement::kTableNameColumn, kMaxCatalogueName);
+  columns.AddColumn(DbStatement::kColumnNameColumn, kMaxCatalogueName);
 
   std::vector<std::u16string> names;
   while (FetchName(pp, columns, Step(table, fetchStep)) == Row::Fetched) {
@@ -118,11 +116,13 @@ int PPDbSelect(ZQPPVARS& pp, const DbTable& table, std::span<const std::u16strin
   query += u"FROM " + Delimited(table.name);
 
   if (Allocate(pp, table, statement) != 0) return -1;
-  bool ready = Succeeded(statement.Execute(std::move(query)));
-  for (std::size_t column = 1; ready && column <= columns.size(); ++column) {
-    ready = Succeeded(statement.Bind(column, kMaxCell));
+  if (!Succeeded(statement.Execute(std::move(query)))) {
+    return PPOdbcFailure(pp, statement, Step(table, "execute"));
   }
-  return ready ? 0 : PPOdbcFailure(pp, statement, Step(table, "execute"));
+  for (std::size_t column = 1; column <= columns.size(); ++column) {
+    statement.AddColumn(column, kMaxCell);
+  }
+  return 0;
 }
 
 Row PPDbFetch(ZQPPVARS& pp, DbStatement& statement, std::string_view warningStep,

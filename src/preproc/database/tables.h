@@ -39,7 +39,7 @@ std::optional<std::vector<std::u16string>> PPDbListColumns(ZQPPVARS& pp, const D
 std::optional<std::u16string> TakeColumn(std::vector<std::u16string>& columns,
                                          std::u16string_view name);
 
-// Starts a query of every row, with the columns bound in the order given.
+// Starts a query of every row, with the columns in the order given.
 [[nodiscard]] int PPDbSelect(ZQPPVARS& pp, const DbTable& table,
                              std::span<const std::u16string> columns,
                              platform::DbStatement& statement);

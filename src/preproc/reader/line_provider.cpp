@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/text/strings.h"
 #include "preproc/interpreter.h"
 #include "preproc/reader/reader.h"
 #include "preproc/reader/sources.h"
@@ -38,7 +39,7 @@ void AppendPlainRun(ZQPPVARS& pp, std::string& line) {
 bool IsFull(const ZQPPVARS& pp, const std::string& line) {
   if (line.size() < kLineLimit) return false;
   const std::string_view rest = UnreadText(pp.sourcePos);
-  return !pp.run.zqvars.utf8Text || rest.empty() || !IsUtf8Continuation(rest.front());
+  return !pp.run.zqvars.utf8Text || rest.empty() || !IsContinuationByte(rest.front());
 }
 
 enum class Step { GoOn, LineEnds, Failed };

@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view kPushMark = " --> ";
 constexpr std::string_view kPopMark = " <-- ";
 
+// Shows in the report's last characters where reading went into another text, or came back.
+void PPTraceMark(ZQPPVARS& pp, std::string_view mark) { pp.ring.Add(mark); }
+
 std::string LocateSource(const ZQPPVARS& pp, std::string_view name) {
   std::string path = JoinPath(pp.run.zqvars.scriptFolder, name);
   if (platform::Files().Exists(path)) return path;
@@ -98,7 +101,7 @@ int PPEnterText(ZQPPVARS& pp, SourcePosition place, OnReturn onReturn) {
     left.current = kResumeMarker;
     --left.offset;
   }
-  pp.ring.Add(kPushMark);
+  PPTraceMark(pp, kPushMark);
   return 0;
 }
 
@@ -122,7 +125,7 @@ int PPInsertText(ZQPPVARS& pp, std::string text, bool brackets, bool quotes) {
 void PPLeaveText(ZQPPVARS& pp) {
   pp.sourcePos = std::move(pp.frames.back());
   pp.frames.pop_back();
-  pp.ring.Add(kPopMark);
+  PPTraceMark(pp, kPopMark);
 }
 
 }  // namespace zq::preproc
