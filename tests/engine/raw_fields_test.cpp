@@ -52,6 +52,15 @@ TEST(RawFields, PunchesAreReadChangedAndExpanded) {
   EXPECT_THAT(job.log(), HasSubstr("Too many values in expand"));
 }
 
+TEST(RawFields, AColumnIsStoredAsABinaryNumber) {
+  test::DataJob job;
+  job.Write("a.cbc", "/&9/55\n");
+  EXPECT_EQ(job.Listed("C='a.cbc',",
+                       "D I$N=$1BIN,\nD I$M=$N+384,\nD $2BIN=$M/1-4095,\nD $3BIN=$1BIN,\n"
+                       "LIST CSV $N.$2.$3,"),
+            "2049,&129,&9\n");
+}
+
 TEST(RawFields, LinesOfTwoInputsAreUnloadedToTheirCards) {
   test::DataJob job;
   job.Write("a.cbc", "/79/\n");

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/data_job.h"
+#include "engine/tables_job.h"
 #include "platform/code_page.h"
 #include "support/faulty_files.h"
 
@@ -8,6 +9,7 @@ namespace zq {
 namespace {
 
 using testing::AllOf;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -29,7 +31,7 @@ std::string Punched(std::string_view columns) {
   return bytes;
 }
 
-TEST(Reading, EveryKindOfInputGivesTheSameRespondents) {
+TEST(Reading, EveryKindOfInputGivesTheSameVariablesAndCells) {
   const std::string columns =
       "RECORD LENGTH 10,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
       "D S$SEX=$4/1-2,\nD M$BRAND=$5/1,$6/1,$7/1,\nD I$SPEND=$8-10,\n";
@@ -56,11 +58,23 @@ TEST(Reading, EveryKindOfInputGivesTheSameRespondents) {
   };
   for (const auto& [name, bytes, statements] : cases) {
     SCOPED_TRACE(name);
-    test::DataJob job;
+    test::TablesJob job;
     job.Write(name, bytes);
-    EXPECT_EQ(job.Listed("C='" + name + "',", statements + "LIST CSV $IOBS.$SEX.$BRAND.$SPEND,"),
-              "1,1,1;2,15\n2,2,2;3,20\n3,1, ,300\n");
-    EXPECT_THAT(job.log(), HasSubstr("Write commands accepted 3"));
+    ASSERT_EQ(job.Run(test::Stage("CONTROL", "C='" + name + "',") +
+                          test::Stage("DATA", statements + "LIST CSV $IOBS.$SEX.$BRAND.$SPEND,") +
+                          test::Stage("TABLES",
+                                      "T #SPEND=$SPEND*$SEX,\n"
+                                      "SELECT WR $SPEND,\nT #BRAND=$BRAND*$SEX,"),
+                      "CE"),
+              0)
+        << job.log();
+    EXPECT_EQ(job.Text("job Report.csv"), "1,1,1;2,15\n2,2,2;3,20\n3,1, ,300\n");
+    // Each row is the total, the men and the women: here the count, the defined values, their sum
+    // and the sum of their squares; then the total and the brands, weighted and unweighted.
+    EXPECT_THAT(job.Section("SPEND"),
+                ElementsAre(3, 2, 1, 3, 2, 1, 335, 315, 20, 90625, 90225, 400));
+    EXPECT_THAT(job.Section("BRAND"), ElementsAre(335, 315, 20, 15, 15, 0, 35, 15, 20, 20, 0, 20));
+    EXPECT_THAT(job.Section("BRAND", 1), ElementsAre(3, 2, 1, 1, 1, 0, 2, 1, 1, 1, 0, 1));
   }
 }
 
@@ -155,6 +169,39 @@ TEST(Reading, ScriptAssemblesRecordsUpToEachChangeOfSerial) {
             "1,5\n2,5\n3,2\n");
 }
 
+TEST(Reading, TwoInputsSupplyTheCardsOfOneRecord) {
+  test::DataJob job;
+  job.Write("main.asc", "0011a\n0012b\n0022d\n0021c\n0031e\n0032f\n");
+  job.Write("more.asc", "0013x\n0023y\n0033z\n");
+  const std::pair<std::string, std::string> orders[] = {{"(A)", "(B)"}, {"(B)", "(A)"}};
+  for (const auto& [first, second] : orders) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(job.Listed("C" + first + "='main.asc',\nC" + second + "='more.asc',",
+                         "CARD NUMBERS 1,2,(3) IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                         "READ " +
+                             first + " EREC=MORE,\n@MORE,\nREAD " + second +
+                             " EREC=WHOLE,\n"
+                             "@WHOLE,\nLIST CSV $IOBS.$105-105.$205-205.$305-305,"),
+              "1,a,b,x\n2,c,d,y\n3,e,f,z\n");
+    EXPECT_THAT(job.log(), HasSubstr("Write commands accepted 3"));
+  }
+}
+
+TEST(Reading, LongIdentifiersKeepEveryDigitWhenTheyAreCopied) {
+  const std::string copies = ",\nD J$COPY=$ID,\nD J$ONE=$ID/$ID,\nLIST CSV $ID.$COPY.$ONE,";
+  const std::string expected =
+      "123456789012345678,123456789012345678,1\n-9007199254740993,-9007199254740993,1\n";
+  const std::string lines = "123456789012345678\n -9007199254740993\n";
+  test::DataJob job;
+  job.Write("a.csv", "id\n" + lines);
+  EXPECT_EQ(job.Listed("C='a.csv',", "D J$ID=$*" + copies), expected);
+  EXPECT_EQ(job.Listed("C='a.csv',", "SERIAL NUMBER 'id',\nD J$ID=$IOBS" + copies), expected);
+  for (const std::string name : {"a.asc", "a.cbc"}) {
+    job.Write(name, lines);
+    EXPECT_EQ(job.Listed("C='" + name + "',", "D J$ID=$1-18" + copies), expected);
+  }
+}
+
 TEST(Reading, CsvFieldsAreConverted) {
   test::DataJob job;
   job.Write("a.csv",
@@ -162,13 +209,13 @@ TEST(Reading, CsvFieldsAreConverted) {
             "25/12/2023,13:45:10,\"say \"\"hi\"\"\"\n"
             ",undefined,caf\xE9\n"
             "1.5,-1.5e1, b ,extra\n"
-            "123456789012345,inf\n");
+            "123456789012345,inf, \"two \"\"\r\nlines\" \r\n");
   EXPECT_EQ(job.Listed("C='a.csv',",
                        "D J$N=$*,\nD W$X=$*,\nD C$NAME(10),\nD $NAME=$*,\nLIST CSV $N.$X.$NAME,"),
             "20231225,134510.0,\"say \"\"hi\"\"\"\n"
             "0, ,\"café\"\n"
             " ,-15.0,\"b\"\n"
-            "123456789012345, ,\" \"\n");
+            "123456789012345, ,\"two \"\" line\"\n");
   EXPECT_THAT(job.log(), HasSubstr("Number of columns in data not the same as the header row"));
 }
 
@@ -183,10 +230,26 @@ TEST(Reading, CsvColumnsAreMatchedAnewInEachFile) {
 
 TEST(Reading, LostInputFailsTheRun) {
   test::DataJob job;
-  job.Write("a.csv", "n,size\n1,5\" disk\n2,small\n");
-  EXPECT_EQ(job.RunData("C='a.csv',", "D I$N=$*,"), -1) << "a quote that swallows the file";
+  const struct {
+    std::string name, bytes, logged;
+  } runTogether[] = {
+      {"a.csv", "n,size\n1,5\" disk\n2,small\n", "Unmatched quote after 0 data lines"},
+      {"a.csv", "n,size\n1,big\n2,5\"\n3,small\n4,7\"\n", "Unmatched quote after 1 data lines"},
+      {"a.csv", "n,size\n1,\"big\n2,small\n3,\"huge\n", "Unmatched quote after 0 data lines"},
+      {"a.csv", "n\r1\r2\r", "carriage return alone"},
+      {"a.uni", Utf16("1\r2\r"), "carriage return alone"},
+  };
+  for (const auto& [name, bytes, logged] : runTogether) {
+    SCOPED_TRACE(bytes);
+    job.Write(name, bytes);
+    EXPECT_EQ(job.RunData("C='" + name + "',", "D I$N=1,"), -1);
+    EXPECT_THAT(job.log(), HasSubstr(logged));
+  }
 
   job.Write("a.asc", "1\n");
+  job.Write("a.csv", "n\n2\n");
+  EXPECT_EQ(job.RunData("C='a.asc;a.csv',", "D I$N=$*,"), -1) << "a card taken for a header";
+  EXPECT_THAT(job.log(), HasSubstr("incorrect suffix"));
   EXPECT_EQ(job.RunData("C='a.asc',", "READ (B),\nD I$N=$1,"), -1);
   EXPECT_THAT(job.log(), HasSubstr("Disk error reading cards (b) file"));
 

@@ -16,21 +16,9 @@
 
 #include "framework/text/strings.h"
 #include "support/job.h"
+#include "support/squeezed.h"
 
 namespace zq::test {
-
-// The lines that are not empty, joined by '|', with one blank between words.
-inline std::string Squeezed(std::string_view text) {
-  std::string squeezed;
-  for (const std::string_view line : Split(text, '\n')) {
-    std::string words;
-    for (const std::string_view word : Split(line, ' ')) {
-      if (!word.empty()) words.append(words.empty() ? "" : " ").append(word);
-    }
-    if (!words.empty()) squeezed.append(squeezed.empty() ? "" : "|").append(words);
-  }
-  return squeezed;
-}
 
 class SmallSurvey : public testing::Test {
  protected:

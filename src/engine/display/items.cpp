@@ -120,13 +120,18 @@ std::u16string FixedCodes(COMTXI& tx) {
 }
 
 std::u16string FixedValue(COMTXI& tx) {
+  constexpr std::size_t kRealWidth = 15;
+  constexpr int kRealDecimals = 4;
+  constexpr int kInt32Width = 10;
+  constexpr int kInt64Width = 20;
   if (IsCoded(tx)) return FixedCodes(tx);
   if (tx.current.kind == StorageKind::Text || IsLocation(tx)) return CurrentText(tx);
   if (tx.current.kind == StorageKind::Real) {
-    return TX_FormatNumber(tx.run.opt, GetNumber<double>(CurrentWords(tx)), 15, 4,
+    return TX_FormatNumber(tx.run.opt, GetNumber<double>(CurrentWords(tx)), kRealWidth,
+                           kRealDecimals,
                            {.nearlyZero = OptionCharacter(tx, Opt::CNZ), .undefined = u'?'});
   }
-  const int width = tx.current.kind == StorageKind::Int64 ? 20 : 10;
+  const int width = tx.current.kind == StorageKind::Int64 ? kInt64Width : kInt32Width;
   const std::int64_t value = CurrentInteger(tx);
   const std::string text = value == kUndefinedInt64 ? "?" : std::to_string(value);
   return AnsiToWide(Format("%*s", width, text.c_str()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <optional>
+#include <utility>
 
 #include "engine/display/listing.h"
 #include "engine/input/input_files.h"
@@ -93,7 +94,7 @@ std::optional<std::int64_t> ParseSerial(std::u16string_view text) {
 
 void TakeSerialText(const COMTXI& tx, Input& input) {
   const std::vector<std::uint16_t>& columns = tx.input.serialColumns;
-  std::u16string& text = input.heldSerial.text;
+  std::u16string& text = input.lineSerial;
   text.resize(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i)
     text[i] = ColumnCharacter(input.hold, columns[i]);
@@ -102,7 +103,7 @@ void TakeSerialText(const COMTXI& tx, Input& input) {
 // The latest line begins a record, which takes the blame for a faulty serial.
 void StartRecord(COMTXI& tx, Input& input) {
   Serial& serial = input.serial;
-  serial.text = input.heldSerial.text;
+  serial.text = input.lineSerial;
   const std::optional<std::int64_t> value = tx.input.serialIsText ? 0 : ParseSerial(serial.text);
   serial.value = value.value_or(0);
   serial.faulty = !value;
@@ -131,7 +132,7 @@ bool PlacesCards(const COMTXI& tx, const Input& input) {
 
 // Whether there is a record to deliver when the serial changes or the data ends.
 bool RecordUnderWay(const COMTXI& tx, const Input& input) {
-  return !input.serial.text.empty() && (!PlacesCards(tx, input) || tx.input.cardsSeen.any());
+  return !input.serial.text.empty() && (!PlacesCards(tx, input) || input.hasCards);
 }
 
 // Copies the latest line to where the READ wants it, and goes on at the position, if there is one.
@@ -164,14 +165,14 @@ std::size_t CardNumber(COMTXI& tx, const Input& input, std::size_t width) {
 Outcome PlaceLine(COMTXI& tx, Input& input, const ReadRequest& read) {
   if (!PlacesCards(tx, input)) return DeliverLine(tx, input, read);
   auto& seen = tx.input.cardsSeen;
+  const bool firstCard = !std::exchange(input.hasCards, true);
   // What is left of a rejected respondent must not pass as a respondent of its own.
-  if (input.spoiled && seen.none()) CountRecordError(tx);
+  if (input.spoiled && firstCard) CountRecordError(tx);
 
   const std::size_t card = CardNumber(tx, input, read.width);
   if (card == kFaultyCard || seen[card]) {
     RejectLine(tx, input, card == kFaultyCard ? LineFault::CardNumber : LineFault::DuplicateCard);
-    seen.set(kFaultyCard);
-    input.spoiled |= seen.count() > 1;
+    input.spoiled |= !firstCard;
     return DeliverLine(tx, input, read);
   }
   seen.set(card);
@@ -183,12 +184,11 @@ Outcome PlaceLine(COMTXI& tx, Input& input, const ReadRequest& read) {
 Outcome UseLine(COMTXI& tx, Input& input, const ReadRequest& read) {
   if (!HasSerial(tx, input)) return DeliverLine(tx, input, read);
   TakeSerialText(tx, input);
-  const bool sameSerial = input.heldSerial.text == input.serial.text;
+  const bool sameSerial = input.lineSerial == input.serial.text;
   if (read.lookAhead) return DeliverLine(tx, input, read, sameSerial ? 0 : read.endOfRecord);
 
   if (sameSerial) {
-    const bool beginsRecord =
-        PlacesCards(tx, input) ? tx.input.cardsSeen.none() : read.endOfRecord == 0;
+    const bool beginsRecord = PlacesCards(tx, input) ? !input.hasCards : read.endOfRecord == 0;
     if (beginsRecord && input.serial.faulty) RejectLine(tx, input, LineFault::Serial);
     return PlaceLine(tx, input, read);
   }
@@ -205,7 +205,6 @@ Outcome UseLine(COMTXI& tx, Input& input, const ReadRequest& read) {
 Outcome UseHeldLine(COMTXI& tx, Input& input, const ReadRequest& read) {
   if (read.lookAhead) return DeliverLine(tx, input, read);
   input.state = InputState::Reading;
-  if (input.letter == 'A') tx.input.cardsSeen.reset();
   StartRecord(tx, input);
   return PlaceLine(tx, input, read);
 }

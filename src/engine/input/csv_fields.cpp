@@ -50,10 +50,9 @@ void FillListB(COMTXI& tx, std::string_view field) {
 }  // namespace
 
 std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column) {
-  // Digits are taken as they stand: a double would round those of a long number.
-  const std::int64_t value = PlainDigits(TrimmedCsvField(CsvInput(tx).csv, column));
-  if (value >= 0) return value;
-  return RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx)));
+  const std::string_view field = TrimmedCsvField(CsvInput(tx).csv, column);
+  if (const std::int64_t value = PlainDigits(field); value >= 0) return value;
+  return WithAllDigits(RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx))), field);
 }
 
 Flow TX_CsvFieldToVar(COMTXI& tx, const Instruction& in) {

@@ -1,10 +1,12 @@
 #include "engine/input/csv_read.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <unordered_map>
 
 #include "engine/input/input_files.h"
 #include "engine/interpreter/faults.h"
+#include "engine/raw_fields/numeric_fields.h"
 #include "formats/labels/text_item.h"
 #include "formats/raw_data/text_lines.h"
 #include "framework/files/paths.h"
@@ -99,8 +101,11 @@ void LogCharacterCounts(COMTXI& tx, Input& input) {
 // False, with the file closed, when it has no further line.
 bool ReadFields(COMTXI& tx, Input& input) {
   const ReadResult result = ReadCsvLine(tx.run, input.file.stream, input.csv);
-  // A quote that is never closed has swallowed every line behind it.
-  if (result == ReadResult::Record && !input.csv.unclosedQuote) return true;
+  if (result == ReadResult::Record) {
+    if (!input.csv.strayQuote) return true;
+    ZQLog(tx.run, LogLevel::Error,
+          Format("Unmatched quote after %" PRId64 " data lines", input.file.linesRead));
+  }
   if (result != ReadResult::End) ReportUnreadableFile(tx, input);
   if (tx.run.info) {
     LogLong(tx.run, LogLevel::Info, "CSV data file reading finished at", input.csvCharacters);
@@ -109,14 +114,15 @@ bool ReadFields(COMTXI& tx, Input& input) {
   return false;
 }
 
-// Opens the next file that has a header row. A missing file is a failure that ends the stage.
+// Opens the next file that has a header row. A missing file, or one of another kind, is a failure
+// that ends the stage.
 ReadResult OpenNextCsvFile(COMTXI& tx, Input& input) {
   while (std::optional<std::string> path = TakeNextFileName(tx, input)) {
     StripFixedLen(*path);
-    if (!platform::Files().Exists(*path)) {
-      ReportMessageWithPath(tx.run, Message::FileNotFound, *path);
-      CountFault(tx);
-      RaiseErrorLevel(tx, Severity::Error);
+    const bool exists = platform::Files().Exists(*path);
+    if (!exists) ReportMessageWithPath(tx.run, Message::FileNotFound, *path);
+    if (!exists || !TX_RawDataType(tx.run, *path)) {
+      CountFatalFault(tx);
       return ReadResult::Failed;
     }
     if (!OpenTextInput(tx, input, *path)) continue;
@@ -131,7 +137,8 @@ ReadResult OpenNextCsvFile(COMTXI& tx, Input& input) {
 
 void TakeSerial(COMTXI& tx, Input& input) {
   const std::string_view field = TrimmedCsvField(input.csv, input.serialColumn);
-  const std::optional<std::int64_t> value = ParseInt64(field);
+  std::optional<std::int64_t> value = ParseInt64(field);
+  if (!value) value = WholeNumber(field);  // The longest serials are beyond ParseInt64.
   input.serial.value = value.value_or(0);
   if (value) {
     input.serial.text.resize(field.size());

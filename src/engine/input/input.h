@@ -10,7 +10,10 @@ namespace zq::engine {
 [[nodiscard]] int TX_PrepareInput(COMTXI& tx);
 
 // Forgets which cards the record just ended was made of.
-inline void StartInputRecord(COMTXI& tx) { tx.input.cardsSeen.reset(); }
+inline void StartInputRecord(COMTXI& tx) {
+  tx.input.cardsSeen.reset();
+  for (Input& input : tx.input.inputs) input.hasCards = false;
+}
 
 // The handlers of READ, PUNCH and the CSV fields; null for any other instruction.
 Handler InputOutputHandler(Opcode opcode);

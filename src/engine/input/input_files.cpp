@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::int64_t kLinesPerStatus = 100;
 
-void CountFatalFault(COMTXI& tx) {
-  CountFault(tx);
-  RaiseErrorLevel(tx, Severity::Error);
-}
-
 // The bytes of one record of a file that is read in fixed lengths; 0 when its layout has none.
 std::size_t TX_RawRecordLength(const COMTXI& tx, RawDataType type) {
   const auto columns = static_cast<std::size_t>(tx.stage.recordColumns);
@@ -143,9 +138,16 @@ void LogFileFailure(COMTXI& tx, const Input& input) {
 
 }  // namespace
 
+void CountFatalFault(COMTXI& tx) {
+  CountFault(tx);
+  RaiseErrorLevel(tx, Severity::Error);
+}
+
 std::optional<RawDataType> TX_RawDataType(RunContext& run, std::string_view path) {
   const RawDataType type = DataTypeFromExt(path);
-  if (run.binaryData) {
+  if (run.csvData) {
+    if (type == RawDataType::Csv || type == RawDataType::Unknown) return RawDataType::Csv;
+  } else if (run.binaryData) {
     if (type == RawDataType::Asc || IsColumnBinary(type)) return type;
   } else if (type != RawDataType::Refused) {
     return type == RawDataType::Unknown ? RawDataType::Asc : type;
@@ -184,17 +186,21 @@ bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
     return false;
   }
   input.encoding = StartText(tx.run, stream);
-  if (HasText(tx.run, stream)) {
+  const bool runTogether = LacksLineFeeds(tx.run, stream, input.encoding);
+  if (runTogether) {
+    ZQLog(tx.run, LogLevel::Error, "Lines end with a carriage return alone");
+  } else if (HasText(tx.run, stream)) {
     input.open = true;
     input.asText = true;
     tx.input.encoding = input.encoding;
     tx.raw.encoding = input.encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     return true;
   }
-  // An empty file is a fault, but it loses no respondent.
+  // Any of these is a fault, but an empty file loses no respondent, so the run may go on.
   LogFileFailure(tx, input);
   CountFault(tx);
-  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed) RaiseErrorLevel(tx, Severity::Error);
+  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed || runTogether)
+    RaiseErrorLevel(tx, Severity::Error);
   return false;
 }
 

@@ -11,8 +11,11 @@
 
 namespace zq::engine {
 
-// The layout in which a file of that name is read or written as punch words; nothing, after a
-// report, when the run's kind of data does not allow its extension.
+// Counts a fault that has lost input or output, and so fails the run.
+void CountFatalFault(COMTXI& tx);
+
+// The layout in which a file of that name is read or written; nothing, after a report, when the
+// run's kind of data does not allow its extension.
 std::optional<RawDataType> TX_RawDataType(RunContext& run, std::string_view path);
 
 // Takes and logs the input's next file name, and the values that the list of files gives with it.

@@ -54,11 +54,12 @@ struct Input {
   std::vector<ListColumn> listColumns;
 
   InputState state = InputState::Reading;
-  RawRecord hold;            // The latest line, from index 1, in the form of its file.
-  bool nextPending = false;  // A READ NEXT has looked at that line, but nothing has taken it.
-  Serial serial;             // Of the record being assembled.
-  Serial heldSerial;         // Of the latest line.
-  bool spoiled = false;      // Some cards of this serial went into a rejected record.
+  RawRecord hold;             // The latest line, from index 1, in the form of its file.
+  bool nextPending = false;   // A READ NEXT has looked at that line, but nothing has taken it.
+  Serial serial;              // Of the record being assembled.
+  std::u16string lineSerial;  // Of the latest line.
+  bool hasCards = false;      // The current record has had a card of this input, sound or not.
+  bool spoiled = false;       // Some cards of this serial went into a rejected record.
 
   CsvReader csv;
   std::size_t headerColumns = 0;
@@ -84,7 +85,7 @@ struct Inputs {
   std::vector<CardType> cardTypes;  // Card n at index n - 1.
   std::u16string icPattern;
 
-  // Of the current record, by card number; a faulty card counts as card 0.
+  // Of the current record, by card number, from whichever input.
   std::bitset<kMaxCardNumber + 1> cardsSeen;
   std::bitset<3> quietAbout;  // By LineFault: the user has seen enough of it.
 

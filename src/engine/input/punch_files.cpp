@@ -15,8 +15,7 @@ namespace {
 
 void ReportPunchFailure(COMTXI& tx) {
   RunMessageLog(tx.run, RunMessage::PunchFileError);
-  CountFault(tx);
-  RaiseErrorLevel(tx, Severity::Error);
+  CountFatalFault(tx);
 }
 
 int OpenPunchFile(COMTXI& tx, const PunchFile& name, PunchOutput& output) {

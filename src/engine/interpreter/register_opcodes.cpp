@@ -1,9 +1,13 @@
 #include "engine/interpreter/register_opcodes.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 #include "engine/interpreter/faults.h"
 #include "engine/interpreter/rounding.h"
+#include "engine/raw_fields/numeric_fields.h"
+#include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
 
@@ -35,17 +39,47 @@ std::int64_t RoundedValue(COMTXI& tx, double limit) {
   return kUndefinedInt64;
 }
 
+// The instruction that loads the operand of an assignment that has no other; null for any other
+// assignment.
+const Instruction* LoneOperand(const COMTXI& tx, const Instruction& store) {
+  using enum Opcode;
+  const Instruction* const first = tx.program.instructions.data();
+  const Instruction* in = &store;
+  const auto stepBackOver = [&](Opcode opcode) {
+    const bool found = in != first && in[-1].opcode == opcode;
+    in -= found;
+    return found;
+  };
+  if (!stepBackOver(OP_AEND)) return nullptr;
+  stepBackOver(OP_AINT);
+  if (!stepBackOver(OP_APUSH)) return nullptr;
+  const bool loads = stepBackOver(OP_LOADIV) || stepBackOver(OP_FIELDVAL) ||
+                     (stepBackOver(OP_AFLOAT) && stepBackOver(OP_TEXTNUM));
+  constexpr std::array kOperators = {OP_AADD, OP_ASUB, OP_AMUL, OP_ADIV, OP_ANEG, OP_AFUNC};
+  return loads && std::ranges::none_of(kOperators, stepBackOver) ? in : nullptr;
+}
+
+// Assignments compute in doubles, but one that only copies a long identifier must not change it.
+std::int64_t ExactIfCopied(COMTXI& tx, const Instruction& store, std::int64_t rounded) {
+  const Instruction* const load = MayLackDigits(rounded) ? LoneOperand(tx, store) : nullptr;
+  if (load == nullptr) return rounded;
+  if (load->opcode == Opcode::OP_LOADIV)
+    return load->Word(3) == sizeof(std::int64_t) ? IntegerVariable(tx, *load) : rounded;
+  if (load->opcode == Opcode::OP_TEXTNUM) return tx.reg.regA;
+  return WithAllDigits(rounded, ColumnBytes(tx.raw, load->U32(1), load->U32(3), tx.input.scratch));
+}
+
 Flow StoreInteger(COMTXI& tx, const Instruction& in) {
   constexpr double kInt64End = 0x1p63;
   constexpr double kLastBeforeInt64End = 0x1.fffffffffffffp62;
   std::uint16_t* words = tx.records.At(in.U32(1));
   if (IsShortInteger(in)) {
     SetNumber(words, Missing64To32(RoundedValue(tx, kMaxInt32Value)));
-  } else if (tx.reg.value == kInt64End) {
-    SetNumber(words, std::numeric_limits<std::int64_t>::max());
-  } else {
-    SetNumber(words, RoundedValue(tx, kLastBeforeInt64End));
+    return Flow::Next;
   }
+  const std::int64_t rounded = tx.reg.value == kInt64End ? std::numeric_limits<std::int64_t>::max()
+                                                         : RoundedValue(tx, kLastBeforeInt64End);
+  SetNumber(words, ExactIfCopied(tx, in, rounded));
   return Flow::Next;
 }
 

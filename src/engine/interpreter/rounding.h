@@ -20,6 +20,12 @@ constexpr std::int64_t RoundToInteger(double x) {
 // False for a NaN too.
 constexpr bool WithinLimit(double x, double limit) { return x >= -limit && x <= limit; }
 
+// Whether an integer that has been through a double is too long to have come out unchanged.
+constexpr bool MayLackDigits(std::int64_t value) {
+  constexpr std::int64_t kExactLimit = std::int64_t{1} << 53;
+  return value >= kExactLimit || (value <= -kExactLimit && value != kUndefinedInt64);
+}
+
 constexpr double IntegerToReal(std::int64_t value) {
   return value == kUndefinedInt64 ? kUndefinedReal : static_cast<double>(value);
 }

@@ -53,6 +53,19 @@ std::int64_t RoundField(double value) {
   return WithinLimit(value, kMaxRegisterInteger) ? RoundToInteger(value) : kUndefinedInt64;
 }
 
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  if (text.starts_with('+')) text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::int64_t WithAllDigits(std::int64_t rounded, std::string_view text) {
+  return MayLackDigits(rounded) ? WholeNumber(RTrim(text)).value_or(rounded) : rounded;
+}
+
 double FieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals) {
   if (AreColumnsBlank(tx.raw, first, width)) return OptionReal(tx, Opt::IFB);
   const std::string_view text = ColumnBytes(tx.raw, first, width, tx.input.scratch);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/work_area.h"
@@ -47,6 +48,13 @@ double ConvertNumber(const COMTXI& tx, std::string_view text, Decimals decimals)
 
 // The nearest integer; undefined beyond 1e18.
 std::int64_t RoundField(double value);
+
+// Leading blanks, a sign and as many digits as 64 bits hold, whatever the options say.
+std::optional<std::int64_t> WholeNumber(std::string_view text);
+
+// `rounded` is the value of the text by way of a double, which loses the last digits of a long
+// whole number. This restores them.
+std::int64_t WithAllDigits(std::int64_t rounded, std::string_view text);
 
 // The value of columns that the raw record holds.
 double FieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals);

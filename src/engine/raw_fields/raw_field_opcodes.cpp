@@ -1,7 +1,6 @@
 #include "engine/raw_fields/raw_field_opcodes.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -65,12 +64,9 @@ Flow FieldsToCodes(COMTXI& tx, const Instruction& in) {
   const std::size_t width = in.U32(3);
   list.Clear();
   for (std::size_t field = 0; field < in.Word(5); ++field) {
-    std::string_view text = ColumnBytes(tx.raw, in.U32(1) + field * width, width, tx.input.scratch);
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    if (text.starts_with('+')) text.remove_prefix(1);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size()) InsertCode(list, value);
+    const std::string_view text =
+        ColumnBytes(tx.raw, in.U32(1) + field * width, width, tx.input.scratch);
+    if (const std::optional<std::int64_t> value = WholeNumber(text)) InsertCode(list, *value);
   }
   list.Settle();
   return Flow::Next;

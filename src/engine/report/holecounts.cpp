@@ -86,6 +86,8 @@ constexpr Layout kCharacterLayout = {
     kBlank + 1, 100};
 
 constexpr std::size_t kFieldWidth = 6;
+constexpr std::size_t kColumnsPerPage = 20;
+constexpr std::size_t kDoubleColumnsPerPage = 16;  // With both counts and percentages.
 
 enum class Figures {
   Counts,
@@ -159,7 +161,8 @@ void PrintHolecount(COMTXI& tx, const Instruction& in) {
   const std::u16string title = JoinedLabel(LabelLines(tx, in.U32(7)));
   const bool percentages = tx.run.opt.IsOn(Opt::RTT);
   const bool counts = tx.run.opt.IsOn(Opt::PRC) || !percentages;
-  const std::size_t columnsPerPage = counts && percentages ? 16 : 20;
+  const std::size_t columnsPerPage =
+      counts && percentages ? kDoubleColumnsPerPage : kColumnsPerPage;
 
   for (std::size_t i = 0; i < in.U32(3); ++i) {
     if (i % columnsPerPage == 0) StartHolecountPage(tx, layout, counters, title);

@@ -61,19 +61,41 @@ void SplitPlainLine(std::string_view line, CsvReader& csv) {
   csv.text = line.data();
 }
 
-// Gathers in `joined` the lines up to the first that ends outside quotes.
-void JoinQuotedLines(RunContext& run, ByteStream& stream, std::string_view first, CsvReader& csv) {
+// Gathers in `joined` the lines up to the first that ends outside quotes. True when that is not the
+// first line.
+bool JoinQuotedLines(RunContext& run, ByteStream& stream, std::string_view first, CsvReader& csv) {
   csv.joined.clear();
   bool inQuotes = false;
+  bool several = false;
   for (std::optional<std::string_view> line = first; line;
        line = NextPhysicalLine(run, stream, csv)) {
     csv.joined += *line;
     inQuotes ^= std::ranges::count(*line, '"') % 2 != 0;
+    several |= inQuotes;
     if (!inQuotes || csv.joined.size() > kMaxLineBytes) break;
-    csv.joined += ' ';
+    csv.joined += '\n';
   }
   std::erase(csv.joined, '\0');
-  csv.unclosedQuote = inQuotes;
+  return several;
+}
+
+// Whether a quote is never closed, or quotes that hold a line end do not enclose a whole field, as
+// when two respondents each give a size in inches. The lines between would vanish into one field.
+bool HasStrayQuote(std::string_view text, char separator) {
+  const auto isFieldEdge = [&](std::size_t at) { return at == text.npos || text[at] == separator; };
+  for (std::size_t open = text.find('"'); open != text.npos;) {
+    std::size_t close = text.find('"', open + 1);
+    while (close != text.npos && text.substr(close + 1).starts_with('"'))
+      close = text.find('"', close + 2);
+    if (close == text.npos) return true;
+    if (text.substr(open, close - open).find('\n') != text.npos &&
+        !(isFieldEdge(text.substr(0, open).find_last_not_of(' ')) &&
+          isFieldEdge(text.find_first_not_of(" \r", close + 1)))) {
+      return true;
+    }
+    open = text.find('"', close + 1);
+  }
+  return false;
 }
 
 // The whole fields at the start of the text that have nothing to be unquoted, trimmed or dropped.
@@ -111,9 +133,10 @@ ReadResult ReadCsvLine(RunContext& run, ByteStream& stream, CsvReader& csv) {
   if (!line) return EndOrFailure(stream);
 
   const bool plain = IsPlain(*line);
-  if (!plain) JoinQuotedLines(run, stream, *line, csv);
+  const bool severalLines = !plain && JoinQuotedLines(run, stream, *line, csv);
   if (stream.failed) return ReadResult::Failed;
   if (csv.separator == '\0') csv.separator = CSV_DetectSeparator(plain ? *line : csv.joined);
+  csv.strayQuote = severalLines && HasStrayQuote(csv.joined, csv.separator);
   if (plain) {
     SplitPlainLine(*line, csv);
   } else {

@@ -29,7 +29,7 @@ struct CsvFields {
 struct CsvReader {
   Encoding encoding = Encoding::Ansi;  // Of the file.
   char separator = '\0';               // Detected from the first line.
-  bool unclosedQuote = false;          // The file ended inside quotes.
+  bool strayQuote = false;             // The current line has swallowed those behind it.
 
   // The current line: field i begins at starts[i], and one separator stands between it and the
   // next.

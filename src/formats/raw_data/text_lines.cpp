@@ -43,6 +43,12 @@ ReadResult ReadColumns(RunContext& run, DataFileDesc& file, LineEnd lineEnd,
   return EndOrFailure(file.stream);
 }
 
+template <typename Char>
+bool HasOnlyCarriageReturns(std::basic_string_view<Char> text) {
+  while (text.ends_with('\r') || text.ends_with(kControlZ)) text.remove_suffix(1);
+  return text.find('\n') == text.npos && text.find('\r') != text.npos;
+}
+
 bool BeginsLikeUtf16(std::string_view start) {
   return start.size() >= 4 && start[0] != '\0' && start[1] == '\0' && start[2] != '\0' &&
          start[3] == '\0';
@@ -66,6 +72,14 @@ Encoding StartText(RunContext& run, ByteStream& stream) {
 bool HasText(RunContext& run, ByteStream& stream) {
   const std::string_view rest = PeekBytes(run, stream, kRawBufferBytes);
   return rest.size() == kRawBufferBytes || rest.find_first_not_of(kControlZ) != rest.npos;
+}
+
+bool LacksLineFeeds(RunContext& run, ByteStream& stream, Encoding encoding) {
+  const std::string_view start = PeekBytes(run, stream, kRawBufferBytes);
+  if (encoding != Encoding::Utf16) return HasOnlyCarriageReturns(start);
+  std::u16string text;
+  DecodeUtf16(start, text);
+  return HasOnlyCarriageReturns<char16_t>(text);
 }
 
 TextSize MeasureText(RunContext& run, ByteStream& stream, Encoding encoding) {

@@ -18,6 +18,10 @@ Encoding StartText(RunContext& run, ByteStream& stream);
 // Whether anything but a closing Ctrl-Z is still to be read.
 bool HasText(RunContext& run, ByteStream& stream);
 
+// Whether the text goes on behind carriage returns but has no line feed, so that all its lines
+// would be read as one.
+bool LacksLineFeeds(RunContext& run, ByteStream& stream, Encoding encoding);
+
 struct TextSize {
   std::int64_t characters = 0;
   std::int64_t nuls = 0;  // Among them.
