@@ -237,6 +237,7 @@ TEST(Reading, LostInputFailsTheRun) {
       {"a.csv", "n,size\n1,big\n2,5\"\n3,small\n4,7\"\n", "Unmatched quote after 1 data lines"},
       {"a.csv", "n,size\n1,\"big\n2,small\n3,\"huge\n", "Unmatched quote after 0 data lines"},
       {"a.csv", "n\r1\r2\r", "carriage return alone"},
+      {"a.cbc", "1\r2\r", "carriage return alone"},
       {"a.uni", Utf16("1\r2\r"), "carriage return alone"},
   };
   for (const auto& [name, bytes, logged] : runTogether) {

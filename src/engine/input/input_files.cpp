@@ -45,6 +45,12 @@ void AdoptForm(COMTXI& tx, RawMode mode) {
   CopyColumns(former, 0, tx.raw, 0, former.Size());
 }
 
+void CheckLineEnds(COMTXI& tx, Input& input, Encoding encoding) {
+  if (!LacksLineFeeds(tx.run, input.file.stream, encoding)) return;
+  ZQLog(tx.run, LogLevel::Error, "Lines end with a carriage return alone");
+  ReportUnreadableFile(tx, input);
+}
+
 void OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fixedLength) {
   input.open = true;
   input.asText = false;
@@ -53,6 +59,9 @@ void OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fi
   const std::optional<RawDataType> type = TX_RawDataType(tx.run, path);
   if (type && OpenRawFile(tx.run, input.file, path, *type, RawOpenMode::Read,
                           fixedLength ? TX_RawRecordLength(tx, *type) : 0) == 0) {
+    // Looking ahead would defeat reading a record at a time, and pass a UTF-16 file's mark unseen.
+    if (IsLineLayout(*type) && *type != RawDataType::Uni && !fixedLength)
+      CheckLineEnds(tx, input, Encoding::Ansi);
     return;
   }
   if (input.IsMain()) {
@@ -186,21 +195,18 @@ bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
     return false;
   }
   input.encoding = StartText(tx.run, stream);
-  const bool runTogether = LacksLineFeeds(tx.run, stream, input.encoding);
-  if (runTogether) {
-    ZQLog(tx.run, LogLevel::Error, "Lines end with a carriage return alone");
-  } else if (HasText(tx.run, stream)) {
+  if (HasText(tx.run, stream)) {
+    CheckLineEnds(tx, input, input.encoding);
     input.open = true;
     input.asText = true;
     tx.input.encoding = input.encoding;
     tx.raw.encoding = input.encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     return true;
   }
-  // Any of these is a fault, but an empty file loses no respondent, so the run may go on.
+  // An empty file is a fault, but it loses no respondent.
   LogFileFailure(tx, input);
   CountFault(tx);
-  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed || runTogether)
-    RaiseErrorLevel(tx, Severity::Error);
+  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed) RaiseErrorLevel(tx, Severity::Error);
   return false;
 }
 
