@@ -1,9 +1,8 @@
 #include "compiler/conditions/condition.h"
 
-#include <string_view>
-
 #include "compiler/conditions/tests.h"
 #include "compiler/expressions/constants.h"
+#include "compiler/expressions/expression.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
@@ -12,12 +11,6 @@
 
 namespace zq::compiler {
 namespace {
-
-constexpr int kMaxDepth = 100;
-
-bool IsOneOf(char c, std::string_view characters) {
-  return characters.find(c) != std::string_view::npos;
-}
 
 bool AtItemEnd(const COMRTI& rt) { return IsOneOf(Current(rt), ",:;"); }
 
@@ -174,7 +167,7 @@ int CompilePrefixes(Condition& condition) {
       condition.joined = true;
       OBJECT(rt, Opcode::OP_LNOT);
     } else if (rtaccept(rt, '(')) {
-      if (++condition.depth > kMaxDepth) return Fail(rt, RunMessage::ExpectedParenthesis);
+      if (++condition.depth > kMaxBracketDepth) return Fail(rt, RunMessage::ExpectedParenthesis);
       OBJECT(rt, Opcode::OP_LPAREN);
     } else {
       return 0;

@@ -31,8 +31,6 @@ struct TextStream {
 };
 using TextStreams = std::vector<TextStream>;
 
-Variable& Target(COMRTI& rt) { return rt.statement.definition.entry; }
-
 int& CodeCount(COMRTI& rt) { return rt.statement.definition.codeCount; }
 
 int CheckItemCounts(COMRTI& rt, const TextStreams& streams) {
@@ -238,13 +236,20 @@ int AttachTexts(COMRTI& rt, const TextStreams& streams) {
 
 void JoinEarlierCodes(COMRTI& rt) {
   const Variable& target = Target(rt);
+  const int codes = CodeCount(rt);
   PutListAside(rt);
   if (target.IsArray()) {
-    OBJECT(rt, Opcode::OP_ARRCODES, ArrayCodes::ListTarget, 1, target.length);
-  } else {
+    OBJECT(rt, Opcode::OP_ARRCODES, ArrayCodes::ListTarget, 1, codes);
+  } else if (target.type == VarType::Multi) {
     ListAllCodes(rt, target);
+  } else {
+    // Codes beyond the twelfth run on into the following columns.
+    for (Variable column = target; (column.location - target.location) * kPunchRows < codes;
+         ++column.location) {
+      ListAllCodes(rt, column);
+    }
   }
-  OBJECT(rt, Opcode::OP_LOR2, std::max<int>(target.length, CodeCount(rt)));
+  OBJECT(rt, Opcode::OP_LOR2, codes);
 }
 
 void StoreCodes(COMRTI& rt) {

@@ -14,8 +14,6 @@ namespace {
 // A table cell taken as a text.
 constexpr int kCellCharacters = 8;
 
-Variable& Target(COMRTI& rt) { return rt.statement.definition.entry; }
-
 int CompileAssignment(COMRTI& rt, const std::optional<Variable>& first = std::nullopt) {
   const Variable& target = Target(rt);
   const bool real = target.type == VarType::Real;
@@ -194,6 +192,8 @@ int CheckOrDefine(COMRTI& rt) {
 }
 
 }  // namespace
+
+Variable& Target(COMRTI& rt) { return rt.statement.definition.entry; }
 
 int CompileDefine(COMRTI& rt) {
   if (rtvardef(rt, Repeat::Allowed, InlineTexts::Allowed) != 0) return -1;

@@ -5,6 +5,10 @@
 namespace zq::compiler {
 
 struct COMRTI;
+struct Variable;
+
+// The variable or data location that the statement defines.
+Variable& Target(COMRTI& rt);
 
 // DEFINE and ORDEFINE.
 [[nodiscard]] int CompileDefine(COMRTI& rt);

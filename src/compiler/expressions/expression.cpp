@@ -13,7 +13,6 @@
 namespace zq::compiler {
 namespace {
 
-constexpr int kMaxDepth = 100;
 constexpr double kShortConstantLimit = 32000;
 constexpr int kWordsPerValue = 4;
 
@@ -26,7 +25,9 @@ struct Expression {
 int CompileChain(Expression& expression, const std::optional<Variable>& first = std::nullopt);
 
 int Open(Expression& expression) {
-  if (++expression.depth > kMaxDepth) return Fail(expression.rt, RunMessage::ExpectedParenthesis);
+  if (++expression.depth > kMaxBracketDepth) {
+    return Fail(expression.rt, RunMessage::ExpectedParenthesis);
+  }
   OBJECT(expression.rt, Opcode::OP_APAREN);
   return 0;
 }

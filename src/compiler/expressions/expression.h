@@ -11,6 +11,9 @@ namespace zq::compiler {
 
 struct COMRTI;
 
+// The most brackets open at once, in an expression or a condition.
+inline constexpr int kMaxBracketDepth = 100;
+
 // Truncating arithmetic drops the fraction after each operand, until the first bracket, function
 // or real operand.
 enum class Arithmetic { Real, Truncating };

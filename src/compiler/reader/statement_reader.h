@@ -84,6 +84,10 @@ bool rtaccept(COMRTI& rt, char wanted);
 // the next statement.
 [[nodiscard]] int EndStatement(COMRTI& rt);
 
+inline bool IsOneOf(char c, std::string_view characters) {
+  return characters.find(c) != std::string_view::npos;
+}
+
 // Whether the current character opens a label text.
 inline bool AtQuote(const COMRTI& rt) { return Current(rt) == '\'' || Current(rt) == '"'; }
 

@@ -44,12 +44,8 @@ constexpr DeckOption kDeckOptions[] = {
 // A word that begins with one of these can only be meant as an option.
 constexpr std::string_view kOptionInitials = "ABCFHILOPRSTWXY";
 
-bool AtOneOf(const COMRTI& rt, std::string_view characters) {
-  return characters.find(Current(rt)) != std::string_view::npos;
-}
-
 void SkipTo(COMRTI& rt, std::string_view stops) {
-  while (!Stopped(rt) && !AtOneOf(rt, stops)) rtgetc(rt);
+  while (!Stopped(rt) && !IsOneOf(Current(rt), stops)) rtgetc(rt);
 }
 
 void SkipPast(COMRTI& rt, char stop) {
@@ -116,7 +112,7 @@ Value rtdkopt(COMRTI& rt, int items) {
     if (!rtkeywd(rt, option.keyword)) continue;
     return IsAllowed(option, rt.statementCode, items) ? option.value : Value::Faulty;
   }
-  return AtOneOf(rt, kOptionInitials) ? Value::Faulty : Value::NoOption;
+  return IsOneOf(Current(rt), kOptionInitials) ? Value::Faulty : Value::NoOption;
 }
 
 bool ReadText(COMRTI& rt) {

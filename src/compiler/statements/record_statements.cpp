@@ -14,6 +14,7 @@ namespace zq::compiler {
 namespace {
 
 constexpr int kInputCount = 4;
+constexpr int kDefaultWriteLevel = 1;
 constexpr int kMaxWriteLevel = 9999;
 constexpr std::size_t kMaxWriteBackRanges = 100;
 
@@ -83,7 +84,7 @@ int CompileOptionalTarget(COMRTI& rt, std::string_view keyword) {
 
 // ["(" level ")"], as instructions carry it: one higher.
 std::optional<int> ReadWriteLevel(COMRTI& rt) {
-  if (!rtaccept(rt, '(')) return 2;
+  if (!rtaccept(rt, '(')) return kDefaultWriteLevel + 1;
   const auto level = rtint16(rt);
   if (!level) return std::nullopt;
   if (*level < 0 || *level > kMaxWriteLevel) return Refuse(rt, RunMessage::NumberTooBig);

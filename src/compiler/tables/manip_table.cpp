@@ -45,8 +45,9 @@ struct Shape {
 
 // Only a part of the table's full width brings the pair cells along.
 Shape ShapeOf(const TablePart& part) {
-  if (part.columns != WholeTable(part.table).columns)
+  if (part.columns != WholeTable(part.table).columns) {
     return {part.rows.Size(), part.columns.Size()};
+  }
   return {part.rows.Size(), part.table.columns, part.table.sigColumns};
 }
 
@@ -179,9 +180,7 @@ int CheckFirstKind(const Manipulation& manipulation, const TablePart& part) {
   return complete ? 0 : Fail(manipulation.rt, RunMessage::UnbalancedTableManipulation);
 }
 
-bool AtPartId(COMRTI& rt) {
-  return Current(rt) == '(' && std::string_view("CREW").find(Peek(rt)) != std::string_view::npos;
-}
+bool AtPartId(COMRTI& rt) { return Current(rt) == '(' && IsOneOf(Peek(rt), "CREW"); }
 
 // "#" name [part-id] | part-id
 std::optional<TablePart> ReadPartOperand(Manipulation& manipulation) {

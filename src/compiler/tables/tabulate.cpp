@@ -169,8 +169,12 @@ void CheckContinuation(COMRTI& rt, const TableDirEntry& table) {
 
 // The tests that allow for respondents in both of two columns need a count for every pair.
 bool CountsPairs(const FormatOptions& options) {
+  constexpr int kOverlapTest = 5;
+  constexpr int kCorrectedOverlapTest = 6;
+  constexpr int kVarianceWithOverlap = 3;
   const int test = options.Number(Opt::SIG);
-  return test == 5 || test == 6 || options.Number(Opt::TTV) == 3;
+  return test == kOverlapTest || test == kCorrectedOverlapTest ||
+         options.Number(Opt::TTV) == kVarianceWithOverlap;
 }
 
 int SettleColumns(COMRTI& rt, Tabulation& tabulation) {

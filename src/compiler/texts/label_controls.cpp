@@ -14,16 +14,12 @@ constexpr std::string_view kHeadingLetters = "EGIKPU";
 constexpr std::string_view kRankLetters = "BENP";
 constexpr char kDeepestRankLevel = '8';
 
-bool Holds(std::string_view letters, char letter) {
-  return letters.find(letter) != std::string_view::npos;
-}
-
 bool HasEffect(TextKinds kinds, char letter) {
   const bool rows = kinds.Has(TextKind::V);
   const bool columns = kinds.Has(TextKind::H);
-  if (rows) return columns || !Holds("TY", letter);
-  if (columns) return !Holds("ACEGHL", letter);
-  return kinds.Has(TextKind::Special) || Holds("UF", letter);
+  if (rows) return columns || !IsOneOf(letter, "TY");
+  if (columns) return !IsOneOf(letter, "ACEGHL");
+  return kinds.Has(TextKind::Special) || IsOneOf(letter, "UF");
 }
 
 template <typename Field, typename Value>
@@ -44,7 +40,7 @@ int ReadRankGroup(COMRTI& rt, std::uint32_t& rankGroup) {
   const char level = Current(rt);
   if (level < '1' || level > kDeepestRankLevel) return Fail(rt, RunMessage::FaultyRankingControl);
   rtgetc(rt);
-  if (!Holds(kRankLetters, Current(rt))) return Fail(rt, RunMessage::FaultyRankingControl);
+  if (!IsOneOf(Current(rt), kRankLetters)) return Fail(rt, RunMessage::FaultyRankingControl);
   auto value = static_cast<std::uint32_t>(kRankLetters.find(Current(rt)) + 1);
   rtgetc(rt);
   for (char place = '1'; place < level; ++place) value *= 10;
@@ -84,7 +80,7 @@ int ReadArgument(COMRTI& rt, LabelControl control, TextItem& text) {
 
 int ReadLabelControl(COMRTI& rt, TextKinds kinds, TextItem& text) {
   const char letter = Current(rt);
-  if (!Holds(kControlLetters, letter)) return Fail(rt, RunMessage::UnrecognisedLabelControl);
+  if (!IsOneOf(letter, kControlLetters)) return Fail(rt, RunMessage::UnrecognisedLabelControl);
   const auto control = static_cast<LabelControl>(letter);
   TextElement& element = text.elements.back();
   if (element.controls.Has(control) && control != LabelControl::RankGroup) {
@@ -103,7 +99,7 @@ int ReadLabelControl(COMRTI& rt, TextKinds kinds, TextItem& text) {
 
 void CheckHeadingControls(COMRTI& rt, const LabelControls& controls) {
   for (const char letter : kControlLetters) {
-    if (controls.Has(static_cast<LabelControl>(letter)) && !Holds(kHeadingLetters, letter)) {
+    if (controls.Has(static_cast<LabelControl>(letter)) && !IsOneOf(letter, kHeadingLetters)) {
       rterror(rt, RunMessage::LabelControlIgnored);
     }
   }
