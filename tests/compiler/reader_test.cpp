@@ -53,7 +53,7 @@ TEST(Classifier, ReportsAFaultyStatementOnceAndGoesOn) {
        {"GOTO E, FORMAT=DPT1, SELECT WR 1, STOP, @E, STOP,", {InaccessibleStatement}},
        {"IF $A/1, GOTO FINISH, STOP,", {}},
        {"FINISH DATA, START PRINT, BT $A='a', FT $A='a', FINISH PRINT, START DATA,",
-        {StatementNotInThisStage}}},
+        {StatementNotInThisStage, StartFinishOutOfOrder}}},
       "FINISH DATA,");
 }
 

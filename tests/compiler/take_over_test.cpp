@@ -71,6 +71,27 @@ TEST(TakeOver, ALaterRunCountsTheOldDataBesideTheOldTables) {
   EXPECT_EQ(Cells(job, "BOTH"), "8/3/3/3");
 }
 
+TEST(TakeOver, TablesReadTheRecordOfTheLatestDataStage) {
+  const std::string a = "D S$A=$1/1-2,";
+  const std::string b = "D S$B=$1/2,1,";
+  const std::string control = "START CONTROL,\nC='job.asc',\nFINISH CONTROL,\n";
+  const std::string first = StageOf("DATA", a + "X='One;Two'," + b);
+  const std::string tables = StageOf("TABLES", "T #A=$A*,");
+  Job job;
+  job.Write("job.asc", "1\n2\n2\n");
+
+  // The two records have one size, so that nothing else can tell them apart.
+  job.Write("old.stp", control + first + StageOf("DATA", b + a) + StageOf("DATA", ""));
+  ASSERT_EQ(job.Run(job.Read("old.stp") + tables, "CE"), 0) << job.log();
+  EXPECT_EQ(Cells(job, "A"), "3/1/2");
+  ASSERT_EQ(job.RunFile("old.stp", "CE"), 0) << job.log();
+  ASSERT_EQ(job.Run(control + tables, "CE IDF=old"), 0) << job.log();
+  EXPECT_EQ(Cells(job, "A"), "3/1/2");
+
+  Compilation same(first + StageOf("DATA", a + b) + tables);
+  EXPECT_EQ(same.Text(same.Table("A").textV), "One{2}Two{2}");
+}
+
 TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {
   Job job;
   ASSERT_EQ(Compilation(job, "data", kData).result(), 0);

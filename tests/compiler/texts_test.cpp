@@ -179,6 +179,15 @@ TEST(TextCheck, TablesTakeWhatTheyLackFromTheirVariables) {
   EXPECT_EQ(c.Header().errorLevel, Severity::Warning);
 }
 
+TEST(TextCheck, AVariableGivesItsBaseTitleOnlyWhenAnOptionAsks) {
+  Compilation c(kData + StageOf("TABLES",
+                                "BT $A='Rows', BT $B='Columns', T #PLAIN=$A*$B,\n"
+                                "T #ROWS(F=BTV)=$A*$B, T #COLUMNS(F=TTT)=$A*$B,"));
+  EXPECT_EQ(c.Table("PLAIN").textBT, 0);
+  EXPECT_EQ(c.Text(c.Table("ROWS").textBT), "Rows{3}");
+  EXPECT_EQ(c.Text(c.Table("COLUMNS").textBT), "Columns{3}");
+}
+
 TEST(TextCheck, AFilterLeftOpenDoesNotTitleTheNextStage) {
   Compilation c(kData + StageOf("TABLES", "FILTER $A/2, T #IN=$A*$B,") +
                 StageOf("TABLES", "T #OUT=$A*$B,"));

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "compiler/stage/stage.h"
 #include "compiler/stage/take_over.h"
@@ -23,6 +24,14 @@ void ReadStartStatement(COMRTI& rt) {
     return;
   }
   Fail(rt, RunMessage::UnrecognisedStatement);
+}
+
+// Execution ends at the first stage that only describes output, so the tables of a stage behind it
+// would be printed without having been counted.
+void CheckStageOrder(COMRTI& rt, StageType previous) {
+  if (previous >= StageType::Print && rt.stage.IsExecuted()) {
+    rterror(rt, RunMessage::StartFinishOutOfOrder);
+  }
 }
 
 int ReserveStageHeader(COMRTI& rt) {
@@ -67,10 +76,11 @@ void ShowStep(COMRTI& rt, std::string_view step) {
 
 void rtstage(COMRTI& rt) {
   ShowStep(rt, "2a");
-  rt.stage = {};
+  const StageType previous = std::exchange(rt.stage, {}).type;
   rt.texts.current = {};
   rt.statementCode = Statement::Start;
   ReadStartStatement(rt);
+  CheckStageOrder(rt, previous);
   if (Stopped(rt) || ReserveStageHeader(rt) != 0) return;
   ShowStep(rt, "2b");
   if (SetUpVariables(rt) != 0) return;

@@ -42,8 +42,9 @@ void InheritErrorLevel(COMRTI& rt, Severity level) {
 
 int ReadDataStage(COMRTI& rt, FileUnit unit, const CodeFileHeader& header) {
   ShowStep(rt, "2b1");
-  const std::optional<StageHeader> data = ReadStageHeader(rt.run, unit, header, 0);
-  if (!data || data->type != StageType::Data) {
+  const std::optional<StageHeader> data = ReadDataFileStage(rt.run, unit, header);
+  if (!data) return Damaged(rt, unit);
+  if (data->type != StageType::Data) {
     rterror(rt, RunMessage::NoDataStageFoundOnIdf);
     return -1;
   }

@@ -25,7 +25,7 @@ void CompleteTexts(const COMRTI& rt, TableDirEntry& table, const FormatOptions& 
     if (table.textHT == 0) table.columnLabels = columns.textV;
     FillIn(table.textHT, columns.textHT);
   }
-  if (options.IsOn(Opt::UCS) || options.IsOn(Opt::PEC)) {
+  if (options.IsOn(Opt::BTV) || options.IsOn(Opt::UCS) || options.IsOn(Opt::PEC)) {
     FillIn(table.textBT, rows.textBT);
   } else if (options.IsOn(Opt::TTT)) {
     FillIn(table.textBT, columns.textBT);

@@ -45,10 +45,14 @@ Flow MarkElseCode(COMTXI& tx, const Instruction&) {
   return Flow::Next;
 }
 
+Flow CheckRoom(COMTXI& tx, const CodeList& list) {
+  return list.overflowed ? ReportListOverflow(tx) : Flow::Next;
+}
+
 Flow SettleActive(COMTXI& tx, const Instruction&) {
   CodeList& list = tx.lists.Active();
   list.Settle();
-  return list.overflowed ? ReportListOverflow(tx) : Flow::Next;
+  return CheckRoom(tx, list);
 }
 
 template <Handler append>
@@ -98,7 +102,7 @@ Flow AppendFieldOrOwnCodes(COMTXI& tx, const Instruction& in) {
   } else {
     RepeatOwnCodes(tx.lists, in.Word(3), in.Word(4));
   }
-  return tx.lists.Active().overflowed ? ReportListOverflow(tx) : Flow::Next;
+  return CheckRoom(tx, tx.lists.Active());
 }
 
 // Each value from `first` to `last`, in either direction, is a category.
@@ -220,7 +224,7 @@ Flow CrossCodes(COMTXI& tx, const Instruction& in) {
 Flow StoreMulti(COMTXI& tx, const Instruction& in) {
   SettleWithElseCode(tx.lists);
   StoreCodes(tx.records.At(in.U32(1)), in.Word(3), in.Word(4), tx.lists.a.Settled());
-  return Flow::Next;
+  return CheckRoom(tx, tx.lists.a);
 }
 
 Flow StoreSingle(COMTXI& tx, const Instruction& in) {
@@ -278,7 +282,7 @@ Flow TX_PunchCodes(COMTXI& tx, const Instruction& in) {
     if (code >= 1 && code <= punches)
       columns[(code - 1) / kPunchRows] |= RowBit((code - 1) % kPunchRows);
   }
-  return Flow::Next;
+  return CheckRoom(tx, tx.lists.a);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "formats/code/variable_directory.h"
 
+#include <algorithm>
+#include <tuple>
+
+#include "framework/text/strings.h"
+
 namespace zq {
 namespace {
 
@@ -122,6 +127,13 @@ bool HasSoundStorage(const VarDirEntry& entry) {
   }
 }
 
+bool IsSameVariable(const VarDirEntry& a, const VarDirEntry& b) {
+  const auto storage = [](const VarDirEntry& entry) {
+    return std::tie(entry.type, entry.length, entry.recordWord, entry.bitOffset);
+  };
+  return EqualsNoCase(a.name, b.name) && storage(a) == storage(b);
+}
+
 }  // namespace
 
 bool LiesWithinRecord(const VarDirEntry& entry, std::int64_t recordWords) {
@@ -148,6 +160,23 @@ std::optional<std::vector<VarDirEntry>> ReadStageVariables(RunContext& run, File
                                                            const StageHeader& stage) {
   return ReadDirectory(run, unit, header.directoryFormat, stage, stage.variableDirectoryPos,
                        stage.variableCount);
+}
+
+std::optional<StageHeader> ReadDataFileStage(RunContext& run, FileUnit unit,
+                                             const CodeFileHeader& header) {
+  std::optional<StageHeader> found = ReadStageHeader(run, unit, header, 0);
+  if (!found || found->type != StageType::Data) return found;
+  // After a DATA stage with nothing to store, no stage writes the file.
+  for (std::size_t i = 1; i < header.stagePos.size() && found->idfVariableCount > 0; ++i) {
+    const std::optional<StageHeader> later = ReadStageHeader(run, unit, header, i);
+    if (!later) return std::nullopt;
+    if (later->type != StageType::Data) continue;
+    if (later->idfVariableCount == 0) break;
+    const auto before = rtvdread(run, unit, header, *found);
+    const auto after = rtvdread(run, unit, header, *later);
+    if (!before || !after || !std::ranges::equal(*before, *after, IsSameVariable)) found = later;
+  }
+  return found;
 }
 
 std::optional<std::vector<VarDirEntry>> rtvdread(RunContext& run, FileUnit unit,

@@ -74,6 +74,13 @@ std::optional<std::vector<VarDirEntry>> ReadStageVariables(RunContext& run, File
                                                            const CodeFileHeader& header,
                                                            const StageHeader& stage);
 
+// The stage whose variables describe the internal data file once the stages so far have run. Each
+// DATA stage writes that file anew, so this is the latest one that changed the record; one that
+// stores the same variables again leaves the earlier stage, and so its texts, in force. A run that
+// does not begin with a DATA stage gives its first stage, for the caller to refuse.
+std::optional<StageHeader> ReadDataFileStage(RunContext& run, FileUnit unit,
+                                             const CodeFileHeader& header);
+
 // The variables that a DATA stage stores in the internal data file, with their record words
 // counted within that file's record. Each is checked to lie within it, unless it has no storage.
 std::optional<std::vector<VarDirEntry>> rtvdread(RunContext& run, FileUnit unit,

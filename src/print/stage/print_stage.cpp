@@ -108,6 +108,9 @@ int LoadCodeFile(COMPRI& pr, PrintStage& stage) {
       ReadTableDirectory(run, FileUnit::Code, last->tableDirectoryPos, last->tablesSoFar);
   if (!directory) return FailOnCodeFile(pr, Message::UnableToRead);
   stage.tableDir = std::move(*directory);
+  for (int i = 0; i < std::ssize(stage.tableDir); ++i) {
+    stage.tablesByName.emplace(ToUpper(stage.tableDir[i].name), i);
+  }
   return 0;
 }
 
@@ -171,10 +174,9 @@ std::optional<TableRequest> PR_NextPrintStageTable(COMPRI& pr, PrintStage& stage
 }
 
 std::optional<int> FindTable(const PrintStage& stage, std::string_view name) {
-  for (int i = 0; i < std::ssize(stage.tableDir); ++i) {
-    if (EqualsNoCase(stage.tableDir[i].name, name)) return i;
-  }
-  return std::nullopt;
+  const auto found = stage.tablesByName.find(ToUpper(name));
+  if (found == stage.tablesByName.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace zq::print

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "print/work_area.h"
@@ -13,6 +14,7 @@ namespace zq::print {
 
 struct PrintStage {
   std::vector<TableDirEntry> tableDir;
+  std::unordered_map<std::string, int> tablesByName;  // Indexes by upper-case name.
   int currentTable = 0;  // The next table to print when there is no code.
 
   bool usePrintCode = false;
