@@ -53,6 +53,7 @@ bool FaultyFiles::Fails(std::string_view operation, std::string_view path) {
   --remaining_;
   if (remaining_ > 0 || (remaining_ < 0 && lasting_ == Lasting::Once)) return false;
   if (!Failed()) failure_.append(operation).append(" ").append(path);
+  if (onFailure) onFailure();
   platform::SetLastErrorText("Simulated disk fault");
   return true;
 }

@@ -31,6 +31,9 @@ class FaultyFiles : public platform::FileSystem {
   // The first operation that was made to fail, such as "write /folder/job Log.txt".
   const std::string& failure() const { return failure_; }
 
+  // Called just before an operation fails.
+  void (*onFailure)() = nullptr;
+
   // Counts an operation and tells whether it is to fail.
   bool Fails(std::string_view operation, std::string_view path);
 

@@ -8,6 +8,8 @@
 
 #include "framework/files/text_files.h"
 #include "framework/messages/log_tail.h"
+#include "framework/text/strings.h"
+#include "support/job_bundle.h"
 #include "support/scripted_terminal.h"
 
 namespace zq::test {
@@ -23,6 +25,30 @@ auto WithRealFiles(Work work) {
   auto result = work();
   platform::ReplaceFiles(inForce);
   return result;
+}
+
+// scripts/fuzz names a folder here, to collect every run of the tests as a seed.
+const char* SeedFolder() { return std::getenv("ZQ_SEED_FOLDER"); }
+
+void SaveSeed(const Job& job, JobBundle bundle) {
+  constexpr std::size_t kLargestSeed = 100'000;
+  for (const auto& entry : fs::recursive_directory_iterator(job.Path())) {
+    const std::string name = entry.path().lexically_relative(job.Path()).string();
+    if (!entry.is_regular_file() || name.find(' ') != std::string::npos) continue;  // An output.
+    if (entry.file_size() > kLargestSeed) return;
+    bundle.files[name] = job.Read(name);
+  }
+  const std::string bytes = PackBundle(bundle);
+  if (bytes.size() > kLargestSeed) return;
+  const std::string name = Format("%016zx", std::hash<std::string>()(bytes));
+  std::ofstream(fs::path(SeedFolder()) / name, std::ios::binary) << bytes;
+}
+
+// Runs that start from the internal files which this one has left.
+void SaveFollowingSeeds(const Job& job, const JobBundle& bundle) {
+  for (const char* steps : {"EP", "EP ADDWRT ADDTAB", "P CSV2002 XTABML", "X EXPORT=SPSS;SSS"}) {
+    SaveSeed(job, {bundle.script, std::string(steps) + ' ' + bundle.parameters, bundle.answers});
+  }
 }
 
 }  // namespace
@@ -71,6 +97,9 @@ int Job::Run(std::string_view script, std::string_view parameters) {
 }
 
 int Job::RunFile(std::string_view scriptName, std::string_view parameters) {
+  const JobBundle bundle{std::string(scriptName), std::string(parameters), answers_};
+  if (SeedFolder()) SaveSeed(*this, bundle);
+
   const ScriptedTerminal terminal(std::exchange(answers_, {}));
   const LogTail log = WithRealFiles([&] { return LogTail(Path(scriptName)); });
   status_ = {.hostFlag = 1};
@@ -78,6 +107,7 @@ int Job::RunFile(std::string_view scriptName, std::string_view parameters) {
   const int result = ZQRunNowInC(commandLine.c_str(), &status_);
   shown_ = terminal.shown;
   log_ = WithRealFiles([&] { return log.Read().text; });
+  if (SeedFolder() && result == 0) SaveFollowingSeeds(*this, bundle);
   return result;
 }
 

@@ -66,10 +66,11 @@ double Median(const std::vector<double>& sorted, int classWidth) {
   const auto middle = sorted.begin() + (std::ssize(sorted) - 1) / 2;
   if (even && middle[0] != middle[1]) return (middle[0] + middle[1]) / 2;
 
-  const auto tied = std::ranges::equal_range(sorted, *middle);
-  if (classWidth < 1 || tied.size() < 2) return *middle;
-  const double below = static_cast<double>(middle - tied.begin()) + (even ? 1.0 : 0.5);
-  return *middle - classWidth / 2.0 + below * classWidth / static_cast<double>(tied.size());
+  const auto [firstTied, endOfTies] = std::equal_range(sorted.begin(), sorted.end(), *middle);
+  const auto ties = static_cast<double>(endOfTies - firstTied);
+  if (classWidth < 1 || ties < 2) return *middle;
+  const double below = static_cast<double>(middle - firstTied) + (even ? 1.0 : 0.5);
+  return *middle - classWidth / 2.0 + below * classWidth / ties;
 }
 
 double Aggregate(Function function, std::span<const double> values, int medianClassWidth) {

@@ -42,7 +42,7 @@ std::size_t LiteralEnd(const Comparison& words, std::size_t at) {
   const std::size_t limit = std::min(at + kLongestRun, words.size);
   for (std::size_t i = at + 1; i < limit && i + 1 < words.size; ++i) {
     const bool zeros = (words.record[i] | words.record[i + 1]) == 0;
-    const bool repeats = words.IsRepeat(i) & words.IsRepeat(i + 1);
+    const bool repeats = words.IsRepeat(i) && words.IsRepeat(i + 1);
     if (zeros | repeats) return i;
   }
   return limit;

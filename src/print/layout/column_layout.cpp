@@ -1,9 +1,9 @@
 #include "print/layout/column_layout.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
+#include "framework/reversed.h"
 #include "platform/code_page.h"
 #include "print/figures/cell_rules.h"
 #include "print/layout/ranking.h"
@@ -217,7 +217,7 @@ void MarkGroups(PrintUnit& unit) {
 void HideEmptyHeadings(PrintUnit& unit) {
   // For each level: a column is shown between here and the next heading of that level or above.
   std::array<bool, kTopHeadingLevel + 1> coversColumn{};
-  for (ColLabelEntry& column : DataEntries(unit) | std::views::reverse) {
+  for (ColLabelEntry& column : Reversed(DataEntries(unit))) {
     if (column.IsPrinted()) coversColumn.fill(true);
     if (column.kind != ColumnKind::Heading) continue;
     if (!coversColumn[column.level]) column.hide = Hide::Dropped;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 #include "framework/messages/reports.h"
+#include "framework/reversed.h"
 #include "platform/code_page.h"
 #include "print/layout/ranking.h"
 #include "print/layout/row_scores.h"
@@ -214,7 +214,7 @@ void PR_RowRankValues(const PrintUnit& unit, TablePart& part, double& base) {
 
 void HideEmptyHeadings(TablePart& part) {
   bool coversRow = false;
-  for (RowLabelEntry& row : part.rows | std::views::reverse) {
+  for (RowLabelEntry& row : Reversed(part.rows)) {
     const bool shows = row.row > 0 || row.kind == RowKind::PlacedStats;
     if (shows && row.hide == Hide::Shown) coversRow = true;
     if (row.kind != RowKind::Heading) continue;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
+
+#include "framework/reversed.h"
 
 namespace zq::print {
 namespace {
@@ -60,7 +61,7 @@ void PR_FillFactors(COMPRI& pr, TablePart& part) {
     rows.push_back(&row);
   }
   CloseRanges(rows, &RowLabelEntry::low, &RowLabelEntry::high);
-  CloseRanges(rows | std::views::reverse, &RowLabelEntry::high, &RowLabelEntry::low);
+  CloseRanges(Reversed(rows), &RowLabelEntry::high, &RowLabelEntry::low);
   for (RowLabelEntry* row : rows) {
     if (IsNumber(row->value) || !IsNumber(row->low) || !IsNumber(row->high)) continue;
     row->value = (row->low + row->high) * 0.5;

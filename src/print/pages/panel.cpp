@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <ranges>
+
+#include "framework/reversed.h"
 
 namespace zq::print {
 namespace {
@@ -81,7 +82,7 @@ void PanelBuilder::AddOpenHeadings() {
     level = unit_.cols[i].level;
     open.push_back(i);
   }
-  for (const int index : open | std::views::reverse) Add(index);
+  for (const int index : Reversed(open)) Add(index);
 }
 
 Panel PanelBuilder::Finish(int panelStart) {
