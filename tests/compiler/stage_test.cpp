@@ -250,6 +250,15 @@ TEST(Blocks, JumpsAndOptionsHoldAcrossTheirEnds) {
   EXPECT_EQ(Cells(job, "ALL"), "4/2") << "under UZA the undefined $I counts as 0";
 }
 
+TEST(Stages, DefineNoTableThatWouldNeverBeCounted) {
+  ExpectDiagnostics(StageOf("DATA", "D S$A(2),"),
+                    {{StageOf("SHEETS", "T #T=$A*,"), {StatementNotInThisStage}},
+                     {StageOf("DECK", "MT #T=(1,2),"), {StatementNotInThisStage}},
+                     {StageOf("SHEETS", "") + StageOf("TABLES", ""), {StartFinishOutOfOrder}},
+                     {StageOf("SHEETS", "") + StageOf("PRINT", "") + StageOf("DECK", ""), {}}},
+                    "");
+}
+
 TEST(Stages, AreLimitedByTheCodeFilesHeader) {
   const std::string stage = "START SHEETS, FINISH SHEETS,\n";
   ExpectDiagnostics("[*DO i=1:442]" + stage + "[*END i]",

@@ -101,6 +101,10 @@ TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {
               ElementsAre(NoDataStageFoundOnIdf));
   EXPECT_THAT(Compilation(job, "job", StageOf("PRINT", ""), "ITF=data").Diagnostics(),
               ElementsAre(NoTablesFoundOnItf));
+  ASSERT_EQ(Compilation(job, "faulty", kData + StageOf("TABLES", kTable + "QUIT,")).result(), -1);
+  const Compilation onFaulty(job, "job", StageOf("PRINT", ""), "ITF=faulty");
+  EXPECT_THAT(onFaulty.Diagnostics(), ElementsAre(ItfContainsErrors));
+  EXPECT_EQ(onFaulty.result(), -1);
   EXPECT_THAT(Compilation(StageOf("DATA", "QUIT,") + tables).Diagnostics(),
               ElementsAre(UnrecognisedStatement, PreviousStageHasErrors));
 }

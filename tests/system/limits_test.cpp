@@ -1,9 +1,10 @@
 // Generated scripts at each limit of the language, run through to their printed tables, and just
 // past it, where they must get their message.
-#include <sstream>
+#include <algorithm>
 
 #include "compiler/compilation.h"
 #include "framework/text/strings.h"
+#include "support/squeezed.h"
 
 namespace zq::test {
 namespace {
@@ -56,9 +57,8 @@ class Limits : public testing::Test {
   std::string Printed(std::string_view stages, std::string_view records = Respondents(1),
                       std::string_view parameters = "") {
     EXPECT_EQ(Run(stages, records, parameters), 0) << job_.log();
-    std::istringstream page(job_.Text("job Tables.txt"));
-    std::string words;
-    for (std::string word; page >> word;) words.append(" ").append(word);
+    std::string words = Squeezed(job_.Text("job Tables.txt"));
+    std::ranges::replace(words, '|', ' ');
     return words;
   }
 
@@ -230,6 +230,17 @@ TEST_F(Limits, NestedBlocks) {
   };
   EXPECT_THAT(Printed(nested(16)), EndsWith("Total 2 One - Two 2"));
   Refused(nested(17), TooManyNestedBlockIfs);
+}
+
+TEST_F(Limits, ListsWithinAStatement) {
+  const auto lists = [](int texts, int checked) {
+    return Stages(Format("D S$N(%d), X=", texts) + Repeat(texts - 1, "'~'+") + "'last'," +
+                      kTwoCodes + "CHECK " + Repeat(checked - 1, "$A/1+\n") + "$A/2,",
+                  "T #T=$A*,");
+  };
+  EXPECT_THAT(Printed(lists(40, 250)), EndsWith(kTwoCodesCounted));
+  Refused(lists(41, 250), TooManyItemsForConcatenation);
+  Refused(lists(40, 251), CheckStatementTooLong);
 }
 
 // Each of the tables takes 600 MB.

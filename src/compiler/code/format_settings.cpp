@@ -32,11 +32,6 @@ bool AtListEnd(const COMRTI& rt) {
 
 bool AtOptionEnd(const COMRTI& rt) { return AtListEnd(rt) || Current(rt) == '/'; }
 
-bool InTableStatement(const COMRTI& rt) {
-  return rt.statementCode == Statement::Tabulate || rt.statementCode == Statement::PlusTabulate ||
-         rt.statementCode == Statement::ManipTable;
-}
-
 std::optional<std::string> ReadOptionCode(COMRTI& rt) {
   std::string code;
   while (code.size() < kCodeLetters) {
@@ -114,11 +109,12 @@ std::optional<int> ReadValue(COMRTI& rt, Opt option, bool negated) {
 }
 
 int CheckAllowedHere(COMRTI& rt, Opt option) {
-  if (IsOneOf(option, {Opt::SPN, Opt::STN}) && !InTableStatement(rt) &&
+  if (IsOneOf(option, {Opt::SPN, Opt::STN}) && !DefinesTable(rt.statementCode) &&
       rt.statementCode != Statement::PrintTable) {
     return Fail(rt, RunMessage::FormatOnlyInTable);
   }
-  if (option == Opt::TLT && InTableStatement(rt)) return Fail(rt, RunMessage::FormatNotInTable);
+  if (option == Opt::TLT && DefinesTable(rt.statementCode))
+    return Fail(rt, RunMessage::FormatNotInTable);
   return 0;
 }
 

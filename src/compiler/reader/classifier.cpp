@@ -162,8 +162,10 @@ std::optional<Statement> ReadKeyword(COMRTI& rt) {
   return Refuse(rt, RunMessage::UnrecognisedStatement);
 }
 
-bool IsAllowedInPrintStage(Statement code) {
-  return IsBetween(code, FT, SpecialText) || code >= PrintTable;
+bool IsAllowedIn(StageType stage, Statement code) {
+  if (stage == StageType::Print) return IsBetween(code, FT, SpecialText) || code >= PrintTable;
+  // A table of a stage that is never executed would be printed without its figures.
+  return stage < StageType::Print || !DefinesTable(code);
 }
 
 // False when what came was not a statement to compile.
@@ -176,7 +178,7 @@ bool ReadStatementStart(COMRTI& rt) {
   const std::optional<Statement> code = ReadKeyword(rt);
   if (!code) return false;
   rt.statementCode = *code;
-  if (rt.stage.type == StageType::Print && !IsAllowedInPrintStage(*code)) {
+  if (!IsAllowedIn(rt.stage.type, *code)) {
     Fail(rt, RunMessage::StatementNotInThisStage);
     return false;
   }

@@ -96,6 +96,11 @@ constexpr bool IsBetween(Statement code, Statement first, Statement last) {
   return code >= first && code <= last;
 }
 
+constexpr bool DefinesTable(Statement code) {
+  return code == Statement::Tabulate || code == Statement::PlusTabulate ||
+         code == Statement::ManipTable;
+}
+
 // Reports the pending error, if any, and skips the rest of its statement; then reads the keyword of
 // the next statement into `statementCode`. When the run is stopping the code is Finish.
 void rtclass(COMRTI& rt);
