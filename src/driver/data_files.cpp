@@ -202,6 +202,28 @@ int SettleInput(RunContext& run, const Input& input, std::string_view text) {
   return 0;
 }
 
+// A CSV file makes every input CSV, the ones named before it too; a file of fixed columns would
+// lose its first record as a header and the rest as blanks.
+int CheckNoFixedFileIsReadAsCsv(RunContext& run) {
+  if (!run.csvData) return 0;
+  for (const Input& input : kInputs) {
+    for (const std::string& path : (run.*input.data).files) {
+      const RawDataType type = DataTypeFromExt(WithoutFixedLen(path));
+      if (type != RawDataType::Asc && type != RawDataType::Uni) continue;
+      ReportMessageWithPath(run, Message::IncorrectSuffix, path);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+// Start-up cannot see a START DATA that the pre-processor supplies; naming data is a sign of one.
+bool ReadsRawData(const RunContext& run, const ParameterBuffer& parameters) {
+  if (!run.runExecute) return false;
+  return run.firstStage == StageType::Data ||
+         (run.firstStage == StageType::None && parameters.Given(Rcp::DataA));
+}
+
 // A run that does not read its data has no need of it, but must not write over it either.
 int ProtectInput(RunContext& run, const Input& input, std::string_view text) {
   const std::string list = ListPathOf(run, input, text);
@@ -253,7 +275,7 @@ int SettlePunchFile(RunContext& run, std::size_t index, const std::string& text)
 }  // namespace
 
 int SettleDataFiles(RunContext& run, const ParameterBuffer& parameters) {
-  if (!run.runExecute || run.firstStage != StageType::Data) {
+  if (!ReadsRawData(run, parameters)) {
     for (const Input& input : kInputs) {
       if (ProtectInput(run, input, parameters.Text(input.rcp)) != 0) return -1;
     }
@@ -264,6 +286,7 @@ int SettleDataFiles(RunContext& run, const ParameterBuffer& parameters) {
     if (run.noRead || (input.rcp != Rcp::DataA && !parameters.Given(input.rcp))) continue;
     if (Stopped(run) || SettleInput(run, input, parameters.Text(input.rcp)) != 0) return -1;
   }
+  if (CheckNoFixedFileIsReadAsCsv(run) != 0) return -1;
   for (std::size_t index = 0; index < kPunchFileCount; ++index) {
     if (SettlePunchFile(run, index, parameters.Text(PunchRcp(index))) != 0) return -1;
   }

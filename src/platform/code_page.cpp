@@ -12,7 +12,6 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kFirstHighSurrogate = 0xD800;
 constexpr char32_t kFirstLowSurrogate = 0xDC00;
-constexpr char32_t kLastSurrogate = 0xDFFF;
 constexpr char32_t kFirstPaired = 0x10000;
 constexpr char32_t kLastCode = 0x10FFFF;
 
@@ -23,9 +22,7 @@ constexpr std::u16string_view kAnsiSpecials =
     u"\x008F\x0090\x2018\x2019\x201C\x201D\x2022\x2013\x2014\x02DC\x2122\x0161\x203A\x0153\x009D"
     u"\x017E\x0178";
 
-constexpr bool IsSurrogate(char32_t code) {
-  return code >= kFirstHighSurrogate && code <= kLastSurrogate;
-}
+constexpr bool IsSurrogate(char32_t code) { return IsHighSurrogate(code) || IsLowSurrogate(code); }
 
 char32_t NextUtf8(std::string_view text, std::size_t& position) {
   const auto lead = static_cast<unsigned char>(text[position++]);
@@ -46,9 +43,9 @@ char32_t NextUtf8(std::string_view text, std::size_t& position) {
 char32_t NextUtf16(std::u16string_view text, std::size_t& position) {
   const char32_t unit = text[position++];
   if (!IsSurrogate(unit)) return unit;
-  if (unit >= kFirstLowSurrogate || position == text.size()) return kReplacement;
+  if (IsLowSurrogate(unit) || position == text.size()) return kReplacement;
   const char32_t low = text[position];
-  if (low < kFirstLowSurrogate || low > kLastSurrogate) return kReplacement;
+  if (!IsLowSurrogate(low)) return kReplacement;
   ++position;
   return kFirstPaired + ((unit - kFirstHighSurrogate) << 10) + (low - kFirstLowSurrogate);
 }

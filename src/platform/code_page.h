@@ -7,6 +7,10 @@
 
 namespace zq {
 
+// The first and the second half of a character beyond U+FFFF.
+constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 char16_t AnsiCharToWide(char byte);
 char WideCharToAnsi(char16_t unit);
 

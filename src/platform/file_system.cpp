@@ -62,8 +62,6 @@ class SystemFile final : public File {
     return Checked(::fstat(descriptor_, &status)) != 0 ? -1 : status.st_size;
   }
 
-  int Truncate(std::int64_t size) override { return Checked(::ftruncate(descriptor_, size)); }
-
   int Flush() override {
     // A device or pipe has no disk to wait for.
     return ::fdatasync(descriptor_) == 0 || errno == EINVAL ? 0 : Fail(errno);

@@ -33,7 +33,6 @@ struct File {
   [[nodiscard]] virtual int Write(std::span<const std::uint8_t> bytes) = 0;
   [[nodiscard]] virtual int Seek(std::int64_t offset) = 0;
   [[nodiscard]] virtual std::int64_t Size() = 0;
-  [[nodiscard]] virtual int Truncate(std::int64_t size) = 0;
   // Asks the system to put what was written on the disk.
   [[nodiscard]] virtual int Flush() = 0;
   // Reports a write that the system found to have failed only now.

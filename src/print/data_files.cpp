@@ -30,7 +30,7 @@ std::u16string LabelControlsOf(const Composition& text) {
 // Never ends between the halves of a surrogate pair.
 std::u16string_view Cut(std::u16string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  const bool splitsPair = limit > 0 && text[limit] >= 0xDC00 && text[limit] <= 0xDFFF;
+  const bool splitsPair = limit > 0 && IsLowSurrogate(text[limit]);
   return text.substr(0, splitsPair ? limit - 1 : limit);
 }
 

@@ -60,6 +60,13 @@ TEST(Startup, ReadsTheControlSectionAsPeopleWriteIt) {
   EXPECT_EQ(s.terminal.shown, "");
 }
 
+TEST(Startup, FindsTheDataOfAStageThatAnInsertedFileStarts) {
+  Startup s;
+  ASSERT_EQ(s.Script("START CONTROL,\nC='a.asc',\nFINISH CONTROL,\n[*INSERT head]\nDI $n = $1,\n"),
+            0);
+  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("a.asc")));
+}
+
 TEST(Startup, SelectsThePhases) {
   const struct {
     std::string options, stage, steps;
@@ -125,6 +132,7 @@ TEST(Startup, RefusesWhatCannotWork) {
       {"P", "kfile/job.itf\n>>A 142"},
       {"C=none.asc", "could not be found"},
       {"C=a.csv;a.asc", "incorrect suffix"},
+      {"C=a.asc;a.csv", "incorrect suffix"},
       {"C=a.cba C(D)=a.csv", "incorrect suffix"},
       {"C=" + Repeated("a.asc", 17), "Too many data files"},
       {"P=b.asc(NEW)", "W 180"},

@@ -65,10 +65,6 @@ TEST(PagedFiles, WordsMoveUpToTheirBoundary) {
   std::uint16_t word = 0;
   EXPECT_EQ(FLGETW(t.run, FileUnit::Code, position, word), 0);
   EXPECT_EQ(std::pair(word, position), std::pair(std::uint16_t{0x6665}, FilePosition{7}));
-  position = 2;
-  std::uint32_t value = 0;
-  EXPECT_EQ(FLGETL(t.run, FileUnit::Code, position, value), 0);
-  EXPECT_EQ(std::pair(value, position), std::pair(0x68676665u, FilePosition{9}));
 }
 
 TEST(PagedFiles, AReusedUnitStartsAfreshAndAReadingUnitNeverWrites) {

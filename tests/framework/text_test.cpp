@@ -50,7 +50,7 @@ TEST(Numbers, FieldsLoseDecimalsBeforeTheyOverflow) {
 TEST(Numbers, IntegerFieldsAreReadStrictlyAndLeadingNumbersLeniently) {
   EXPECT_EQ(ParseInt64(" -42 "), -42);
   EXPECT_EQ(ParseInt64("12.000"), 12);
-  EXPECT_EQ(ParseInt64W(u"+7"), 7);
+  EXPECT_EQ(ParseInt64("+7"), 7);
   EXPECT_EQ(ParseInt64("  "), 0);
   EXPECT_EQ(ParseInt64("10000000000000009"), 10000000000000009);
   for (const char* faulty : {"12.5", "4-", "+-4", "1 2", "x", "10000000000000010"}) {

@@ -23,9 +23,6 @@ class FaultyFile final : public File {
   }
   int Seek(std::int64_t offset) override { return Fails("seek") ? -1 : real_->Seek(offset); }
   std::int64_t Size() override { return Fails("size") ? -1 : real_->Size(); }
-  int Truncate(std::int64_t size) override {
-    return Fails("truncate") ? -1 : real_->Truncate(size);
-  }
   int Flush() override { return Fails("flush") ? -1 : real_->Flush(); }
   int Close() override { return Fails("close") ? -1 : real_->Close(); }
 

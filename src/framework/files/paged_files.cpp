@@ -300,12 +300,4 @@ int FLPUTWS(RunContext& run, FileUnit unit, FilePosition& position,
   return Transfer(run, unit, position, words);
 }
 
-int FLGETL(RunContext& run, FileUnit unit, FilePosition& position, std::uint32_t& value) {
-  return Get(run, unit, position, std::span<std::uint32_t>(&value, 1));
-}
-
-int FLPUTL(RunContext& run, FileUnit unit, FilePosition& position, std::uint32_t value) {
-  return Transfer(run, unit, position, std::span<const std::uint32_t>(&value, 1));
-}
-
 }  // namespace zq

@@ -59,8 +59,8 @@ int FLDETACH(RunContext& run, const platform::File& file);
 std::int64_t FLSIZE(RunContext& run, FileUnit unit);
 std::string_view FLNAME(RunContext& run, FileUnit unit);
 
-// Each of these moves `position` behind what it handled. Words lie at odd positions and 32-bit
-// words at positions of the form 4n + 1; a position that is not such is first moved up to one.
+// Each of these moves `position` behind what it handled. Words lie at odd positions; an even
+// one is first moved up.
 int FLGETS(RunContext& run, FileUnit unit, FilePosition& position, std::span<std::uint8_t> bytes);
 int FLPUTS(RunContext& run, FileUnit unit, FilePosition& position,
            std::span<const std::uint8_t> bytes);
@@ -69,7 +69,5 @@ int FLPUTW(RunContext& run, FileUnit unit, FilePosition& position, std::uint16_t
 int FLGETWS(RunContext& run, FileUnit unit, FilePosition& position, std::span<std::uint16_t> words);
 int FLPUTWS(RunContext& run, FileUnit unit, FilePosition& position,
             std::span<const std::uint16_t> words);
-int FLGETL(RunContext& run, FileUnit unit, FilePosition& position, std::uint32_t& value);
-int FLPUTL(RunContext& run, FileUnit unit, FilePosition& position, std::uint32_t value);
 
 }  // namespace zq

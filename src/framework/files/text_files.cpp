@@ -232,13 +232,6 @@ std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view pat
   return Encode(wanted, Widen(text->encoding, text->bytes));
 }
 
-std::optional<std::u16string> ZQReadWholeFileW(RunContext& run, std::string_view path,
-                                               Encoding* found) {
-  const std::optional<StoredText> text = ReadStoredText(run, path, Encoding::Utf16, found);
-  if (!text) return std::nullopt;
-  return Widen(text->encoding, text->bytes);
-}
-
 std::string DecodeText(std::string bytes) {
   const StoredText text = Recognise(std::move(bytes), Encoding::Utf8);
   return WideToUtf8(Widen(text.encoding, text.bytes));

@@ -78,8 +78,6 @@ void ZQDeleteFile(RunContext& run, std::string_view path);
 // byte-order mark and final Ctrl-Z bytes. An empty file is an empty text; nothing after a report.
 std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view path, Encoding wanted,
                                            Encoding* found = nullptr);
-std::optional<std::u16string> ZQReadWholeFileW(RunContext& run, std::string_view path,
-                                               Encoding* found = nullptr);
 
 // The bytes of a text file as UTF-8, decoded as ZQReadWholeFile does.
 std::string DecodeText(std::string bytes);

@@ -54,14 +54,6 @@ Button ReportAbout(RunContext& run, std::string_view subject, std::string_view t
   return ZQMessageBox(Lines({subject, text}), title, type);
 }
 
-void ErrorBox(RunContext& run, Ask ask, std::string_view line1, std::string_view line2) {
-  LogErrors(run, {line1, line2});
-  if (ask == Ask::Yes && ZQMessageBox(Lines({line1, line2}), ErrorBoxTitle(run.dialect),
-                                      BoxType::OkCancel) == Button::Cancel) {
-    run.zqvars.stopFlag = StopFlag::UserStop;
-  }
-}
-
 Button SystemErrorBox(RunContext& run, ScriptError error, std::string_view titleText,
                       std::string_view path, BoxType type, Logged logged) {
   const std::string reason = platform::LastErrorText();
@@ -131,11 +123,13 @@ void ReportRunMessageWithText(RunContext& run, RunMessage message, std::string_v
 }
 
 void ZQErrorBox(RunContext& run, Ask ask, std::string_view line1, std::string_view line2) {
-  ErrorBox(run, ask, TextToUtf8(run, line1), TextToUtf8(run, line2));
-}
-
-void ZQErrorBoxW(RunContext& run, Ask ask, std::u16string_view line1, std::u16string_view line2) {
-  ErrorBox(run, ask, WideToUtf8(line1), WideToUtf8(line2));
+  const std::string first = TextToUtf8(run, line1);
+  const std::string second = TextToUtf8(run, line2);
+  LogErrors(run, {first, second});
+  if (ask == Ask::Yes && ZQMessageBox(Lines({first, second}), ErrorBoxTitle(run.dialect),
+                                      BoxType::OkCancel) == Button::Cancel) {
+    run.zqvars.stopFlag = StopFlag::UserStop;
+  }
 }
 
 void ZQError(RunContext& run, ScriptError error, std::u16string_view text) {

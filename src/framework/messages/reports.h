@@ -47,7 +47,6 @@ void ReportRunMessageWithText(RunContext& run, RunMessage message, std::string_v
 // Logs both lines as errors. With Ask::Yes it shows them too, and Cancel stops the run.
 enum class Ask { No, Yes };
 void ZQErrorBox(RunContext& run, Ask ask, std::string_view line1, std::string_view line2);
-void ZQErrorBoxW(RunContext& run, Ask ask, std::u16string_view line1, std::u16string_view line2);
 
 // Script errors, logged and shown.
 void ZQError(RunContext& run, ScriptError error, std::u16string_view text = {});

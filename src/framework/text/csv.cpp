@@ -5,16 +5,14 @@
 #include "platform/code_page.h"
 
 namespace zq {
-namespace {
 
-template <typename Char>
-FieldEnd NextField(std::basic_string_view<Char> text, Char separator, std::size_t& position,
-                   std::basic_string<Char>& field) {
-  const auto peek = [&] { return position < text.size() ? text[position] : Char{}; };
+FieldEnd CsvNextField(std::string_view text, std::size_t& position, std::string& field,
+                      char separator) {
+  const auto peek = [&] { return position < text.size() ? text[position] : '\0'; };
   field.clear();
   FieldEnd end = FieldEnd::Text;
   bool quoted = false;
-  while (const Char c = peek()) {
+  while (const char c = peek()) {
     ++position;
     if (c == '\r') continue;
     if (c == '"') {
@@ -24,7 +22,7 @@ FieldEnd NextField(std::basic_string_view<Char> text, Char separator, std::size_
         quoted = !quoted;
       }
     } else if (quoted) {
-      field.push_back(c == '\n' ? Char{' '} : c);
+      field.push_back(c == '\n' ? ' ' : c);
     } else if (c == separator) {
       end = FieldEnd::Separator;
       break;
@@ -37,18 +35,6 @@ FieldEnd NextField(std::basic_string_view<Char> text, Char separator, std::size_
   }
   while (!field.empty() && field.back() == ' ') field.pop_back();
   return end;
-}
-
-}  // namespace
-
-FieldEnd CsvNextField(std::string_view text, std::size_t& position, std::string& field,
-                      char separator) {
-  return NextField(text, separator, position, field);
-}
-
-FieldEnd CsvNextFieldW(std::u16string_view text, char16_t separator, std::size_t& position,
-                       std::u16string& field) {
-  return NextField(text, separator, position, field);
 }
 
 std::vector<std::string> CsvLineFields(std::string_view text, std::size_t& position) {

@@ -22,8 +22,6 @@ enum class FieldEnd {
 // Reads the field at `position` into `field`, reusing its storage, and moves behind its end.
 FieldEnd CsvNextField(std::string_view text, std::size_t& position, std::string& field,
                       char separator = ',');
-FieldEnd CsvNextFieldW(std::u16string_view text, char16_t separator, std::size_t& position,
-                       std::u16string& field);
 
 // The fields of the line at `position`, which moves to the start of the next line.
 std::vector<std::string> CsvLineFields(std::string_view text, std::size_t& position);

@@ -50,29 +50,6 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
-template <typename Char>
-std::optional<std::int64_t> ParseInteger(std::basic_string_view<Char> text) {
-  constexpr std::int64_t kMostBeforeLastDigit = 1'000'000'000'000'000;
-  std::size_t position = 0;
-  const auto peek = [&] { return position < text.size() ? text[position] : Char{}; };
-  const auto accept = [&](char wanted) { return peek() == wanted && ++position > 0; };
-  const auto skipAll = [&](char unwanted) {
-    while (peek() == unwanted) ++position;
-  };
-
-  skipAll(' ');
-  const bool negative = !accept('+') && accept('-');
-  std::int64_t value = 0;
-  for (; IsDigit(peek()); ++position) {
-    if (value > kMostBeforeLastDigit) return std::nullopt;
-    value = value * 10 + (peek() - '0');
-  }
-  if (accept('.')) skipAll('0');
-  skipAll(' ');
-  if (peek()) return std::nullopt;
-  return negative ? -value : value;
-}
-
 // Removes leading blanks and a sign; true for a minus.
 bool TakeSign(std::string_view& text) {
   text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
@@ -140,9 +117,27 @@ std::string FormatInt64Field(std::int64_t value, std::size_t width) {
   return RightAligned(std::to_string(value), width);
 }
 
-std::optional<std::int64_t> ParseInt64(std::string_view text) { return ParseInteger(text); }
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+  constexpr std::int64_t kMostBeforeLastDigit = 1'000'000'000'000'000;
+  std::size_t position = 0;
+  const auto peek = [&] { return position < text.size() ? text[position] : '\0'; };
+  const auto accept = [&](char wanted) { return peek() == wanted && ++position > 0; };
+  const auto skipAll = [&](char unwanted) {
+    while (peek() == unwanted) ++position;
+  };
 
-std::optional<std::int64_t> ParseInt64W(std::u16string_view text) { return ParseInteger(text); }
+  skipAll(' ');
+  const bool negative = !accept('+') && accept('-');
+  std::int64_t value = 0;
+  for (; IsDigit(peek()); ++position) {
+    if (value > kMostBeforeLastDigit) return std::nullopt;
+    value = value * 10 + (peek() - '0');
+  }
+  if (accept('.')) skipAll('0');
+  skipAll(' ');
+  if (peek()) return std::nullopt;
+  return negative ? -value : value;
+}
 
 std::int32_t LeadingInteger(std::string_view text) {
   constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();

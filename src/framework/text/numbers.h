@@ -25,7 +25,6 @@ std::string FormatInt64Field(std::int64_t value, std::size_t width);
 
 // An integer field: blanks, a sign, digits, perhaps a point and zeros, blanks. Blank is 0.
 std::optional<std::int64_t> ParseInt64(std::string_view text);
-std::optional<std::int64_t> ParseInt64W(std::u16string_view text);
 
 // The integer that the text begins with, after blanks and a sign; 0 when there is none. A value
 // too large is clamped to 32 bits.

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 namespace zq {
-namespace {}  // namespace
 
 std::string Format(const char* format, ...) {
   char shortText[256];

@@ -5,9 +5,6 @@
 namespace zq {
 namespace {
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 bool IsXmlCharacter(char16_t unit) {
   if (unit < u' ') return unit == u'\t' || unit == u'\n' || unit == u'\r';
   return unit < 0xFFFE && !IsHighSurrogate(unit) && !IsLowSurrogate(unit);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "print/statistics/statistics_input.h"
+
 namespace zq::print {
 namespace {
 
@@ -72,8 +74,8 @@ Section ShownSection(const TablePart& part) {
   return part.IsWeighted() && part.opt.IsOn(Opt::RWU) ? kUnweighted : kValues;
 }
 
-double EffectiveBase(double weighted, double squaredWeights) {
-  return IsNumber(weighted) && squaredWeights > 0 ? weighted * weighted / squaredWeights
+double EffectiveCount(double weighted, double squaredWeights) {
+  return IsNumber(weighted) && squaredWeights > 0 ? EffectiveBase(weighted, squaredWeights)
                                                   : kUndefinedReal;
 }
 
@@ -113,7 +115,7 @@ void AddRowStatistics(const TablePart& part, const ScoreSums& sums, RowValues& r
 
   const double divisor = part.opt.IsOn(Opt::POP) ? sums.weight : sums.weight - 1;
   if (divisor <= 0) return;
-  const double variance = (sums.squaredScores - sums.scores * sums.scores / sums.weight) / divisor;
+  const double variance = SquaredDeviations(sums.weight, sums.scores, sums.squaredScores) / divisor;
   if (variance <= 0) {
     set(RowStatistic::Deviation, 0);
     set(RowStatistic::StandardError, 0);
@@ -123,7 +125,7 @@ void AddRowStatistics(const TablePart& part, const ScoreSums& sums, RowValues& r
   set(RowStatistic::Deviation, std::sqrt(variance));
 
   const double count = part.HasSquaredWeights() && part.opt.IsOn(Opt::ESS)
-                           ? EffectiveBase(sums.weight, sums.squaredWeights)
+                           ? EffectiveCount(sums.weight, sums.squaredWeights)
                            : sums.count;
   if (count <= 0) return;
   const double standardError = std::sqrt(variance / count);
@@ -154,7 +156,7 @@ RowValues PR_FetchRow(const TablePart& part, int row) {
     if (ShownSection(part) == kUnweighted) values.squaredWeights = values.unweighted;
     for (int position = 0; position < part.rowLength(); ++position) {
       values.effective[position] =
-          EffectiveBase(values.weighted[position], values.squaredWeights[position]);
+          EffectiveCount(values.weighted[position], values.squaredWeights[position]);
     }
     if (part.opt.IsOn(Opt::UNE)) values.unweighted = values.effective;
   }

@@ -22,7 +22,7 @@ struct Sums {
   double sumX;
   double sumX2;
 
-  double SquaredDeviations() const { return sumX2 - Square(sumX) / base; }
+  double SquaredDeviations() const { return print::SquaredDeviations(base, sumX, sumX2); }
   Sums operator+(const Sums& other) const {
     return {base + other.base, sumX + other.sumX, sumX2 + other.sumX2};
   }
@@ -136,8 +136,7 @@ TestResult AnalyseVariance(const StatisticsSetup& setup, const HeaderGroup& grou
 
   const double dfBetween = taken - 1;
   const double dfWithin = count - taken;
-  // Rounding can leave equal means a little below zero.
-  const double between = std::max(ofMeans - Square(all.sumX) / all.base, 0.0);
+  const double between = std::max(SquaredDeviations(all.base, all.sumX, ofMeans), 0.0);
   const double f = within > 0 ? (between / dfBetween) / (within / dfWithin) : 0;
   return {f, FProbability(f, dfBetween, dfWithin)};
 }

@@ -1,11 +1,18 @@
 #include "print/statistics/statistics_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "framework/text/numbers.h"
 
 namespace zq::print {
+
+double SquaredDeviations(double base, double sumX, double sumX2) {
+  constexpr double kRoundingError = 1e-13;  // As a share of the sums that are subtracted.
+  const double deviations = sumX2 - Square(sumX) / base;
+  return std::abs(deviations) <= kRoundingError * sumX2 ? 0 : deviations;
+}
 
 std::optional<std::size_t> StatisticsSetup::OverlapIndex(std::size_t first,
                                                          std::size_t second) const {

@@ -22,6 +22,10 @@ inline double EffectiveBase(double sumOfWeights, double sumOfSquaredWeights) {
   return Square(sumOfWeights) / sumOfSquaredWeights;
 }
 
+// The sum of squared deviations from the mean. Equal scores give exactly 0, not a rounding error
+// that a test would divide by.
+double SquaredDeviations(double base, double sumX, double sumX2);
+
 struct StatisticsSetup {
   FormatOptions opt;
   double sfx = 1;

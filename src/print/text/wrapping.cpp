@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/code_page.h"
 #include "print/text/composition.h"
 
 namespace zq::print {
@@ -11,7 +12,7 @@ constexpr int kLeastBalancedWidth = 6;
 
 bool IsBreak(char16_t c) { return c == u' ' || c == u',' || c == u'/'; }
 
-bool IsSecondHalf(char16_t c) { return c == kSecondColumn || (c >= 0xDC00 && c <= 0xDFFF); }
+bool IsSecondHalf(char16_t c) { return c == kSecondColumn || IsLowSurrogate(c); }
 
 // A row of one character, which is cut to the width, not wrapped.
 bool IsRule(std::u16string_view text) {

@@ -71,6 +71,16 @@ T #plain (F=NESS) = $rating * $region,)"));
   ExpectRow("scores", "Chi-square", {0, 30.012058, 1.540383, 19.024869});
 }
 
+TEST_F(TableStatistics, EqualScoresHaveNoSpreadHoweverTheyRound) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2", R"(FORMAT=SDV/MSE/TTF/CLW9,
+SELECT WR $wt,
+T #same = $rating * $region,
+V = 'Bad<V0.7>;Poor<V0.7>;Fair<V0.7>;Good<V0.7>;Best<V0.7>',)"));
+  EXPECT_THAT(Sheet("same", R"("RS","Standard deviation",)"), ElementsAre("0.0,0.0,0.0,0.0"));
+  EXPECT_THAT(Sheet("same", R"("RS","Probability",)"), ElementsAre(",,,"));
+  EXPECT_THAT(job.Text("job Tables.txt"), ContainsRegex(R"(Probability +1\.0000)"));
+}
+
 TEST_F(TableStatistics, RankingDoesNotMoveTheQuantiles) {
   ASSERT_NO_FATAL_FAILURE(Run("CSV2", R"(FORMAT=MED/ILE4/ILL/ILH/MOD,
 T #ranked = $rating * $region,
