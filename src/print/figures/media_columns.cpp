@@ -121,9 +121,9 @@ void PR_CumulativeReach(std::span<double> values, int columns, int insertions) {
   }
 }
 
-std::vector<int> RangeGroups(std::span<const int> printed, int first, int columns) {
+std::vector<int> RangeGroups(std::span<const int> printed, int columns) {
   std::vector<int> groups;
-  for (int i = first; i < std::ssize(printed) && printed[i] + 2 <= columns;) {
+  for (int i = 1; i < std::ssize(printed) && printed[i] + 1 <= columns;) {
     const bool startsGroup = printed[i] > kUnweightedTotalColumn;
     if (startsGroup) groups.push_back(printed[i] - 1);
     i += startsGroup ? kRangeGroupColumns : 1;
@@ -151,7 +151,7 @@ std::vector<double> RangePercentages(std::span<const double> values, const Bases
   std::vector<double> result(values.size(), kUndefinedReal);
   for (const int at : groups) {
     const std::span<const double> base =
-        vertical ? std::span(bases.row.weighted).subspan(at) : values.subspan(kTotalPosition);
+        vertical ? std::span(bases.row.weighted).subspan(at) : values.subspan(groups.front());
     const bool allZero = (vertical ? values[at + 1] : base[1]) == 0;
     for (int i = 0; i < 3; ++i) {
       if (allZero) {

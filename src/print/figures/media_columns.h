@@ -13,15 +13,16 @@ namespace zq::print {
 // reach of one, two and `insertions` insertions; that must be from 3 to 5, or nothing changes.
 void PR_CumulativeReach(std::span<double> values, int columns, int insertions);
 
-// The position of the second column in each group of four printed columns. The search begins at
-// the printed column `first`, counted from 0; `printed` holds column numbers.
-std::vector<int> RangeGroups(std::span<const int> printed, int first, int columns);
+// The position of the second column in each group of four printed columns, whose numbers
+// `printed` holds.
+std::vector<int> RangeGroups(std::span<const int> printed, int columns);
 
 // A group holds a base, a count, a sum and a sum of squares. It becomes a missing value and the low
 // end, the value and the high end of the estimate that `method` (MMC) names.
 void PR_RangeCalc(RowValues& row, std::span<const int> groups, int method);
 
 // The vertical or horizontal percentages of ranges, each end over the opposite end of its base.
+// The base of horizontal percentages is the row's first range.
 std::vector<double> RangePercentages(std::span<const double> values, const Bases& bases,
                                      std::span<const int> groups, PercentKind kind, double scale);
 

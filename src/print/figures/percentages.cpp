@@ -41,6 +41,7 @@ std::vector<double> PR_BaseShare(const PercentRules& rules, std::span<const doub
 std::vector<double> PR_Percentages(const PercentRules& rules, std::span<const double> values,
                                    const Bases& bases, PercentKind kind) {
   std::vector<double> result = SharesOfTotals(rules, rules.scale, values);
+  result[0] = kUndefinedReal;  // The unweighted total is no part of a weighted one.
   if (kind == PercentKind::Horizontal) {
     if (rules.accumulateAcross) AccumulateAcross(rules, result);
     return result;
@@ -50,7 +51,7 @@ std::vector<double> PR_Percentages(const PercentRules& rules, std::span<const do
                 : kind == PercentKind::Total  ? Ratio(rules.scale, values[i], bases.tableTotal)
                                               : Ratio(rules.scale, result[i], bases.shares[i]);
   }
-  // The unweighted total is no part of a weighted one: it is set against the unweighted base.
+  // Its total percentage is taken over the unweighted base.
   if (kind == PercentKind::Total) result[0] = Ratio(rules.scale, values[0], bases.row.weighted[0]);
   return result;
 }

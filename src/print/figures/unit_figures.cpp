@@ -13,7 +13,7 @@ namespace {
 struct RowWalk {
   COMPRI& pr;
   PercentRules rules;
-  std::vector<int> printed;  // Column numbers.
+  std::vector<int> rangeGroups;  // MMC
   std::shared_ptr<const Bases> bases;
   std::vector<double> percentAbove;  // CRV: the sums since the bases came into force.
 };
@@ -35,22 +35,18 @@ RowWalk StartWalk(COMPRI& pr) {
   std::vector<bool>& totals = walk.rules.colTotalFlag;
   totals.resize(pr.unit.First().rowCells());
   totals[kTotalPosition] = true;
+  std::vector<int> printed;
   for (const ColLabelEntry& column : pr.unit.cols) {
-    if (column.IsPrinted()) walk.printed.push_back(column.column);
+    if (column.IsPrinted()) printed.push_back(column.column);
     if (column.isTotal) totals[column.Position()] = true;
   }
+  walk.rangeGroups = RangeGroups(printed, pr.unit.First().entry.columns);
   return walk;
-}
-
-std::vector<int> GroupsOf(const RowWalk& walk, const TablePart& part, PercentKind kind) {
-  return RangeGroups(walk.printed, kind == PercentKind::Horizontal ? 0 : 1, part.entry.columns);
 }
 
 RowValues ValuesOf(const RowWalk& walk, const TablePart& part, int row) {
   RowValues values = FetchRowWithStatistics(walk.pr.unit, part, row);
-  if (part.opt.IsOn(Opt::MMC)) {
-    PR_RangeCalc(values, GroupsOf(walk, part, PercentKind::Vertical), part.opt.Number(Opt::MMC));
-  }
+  if (part.opt.IsOn(Opt::MMC)) PR_RangeCalc(values, walk.rangeGroups, part.opt.Number(Opt::MMC));
   return values;
 }
 
@@ -82,8 +78,7 @@ std::vector<double> PercentagesOf(RowWalk& walk, const TablePart& part, const Ro
                                   PercentKind kind) {
   const std::vector<double>& values = row.figures.values.weighted;
   if (part.opt.IsOn(Opt::MMC) && kind <= PercentKind::Horizontal) {
-    return RangePercentages(values, *walk.bases, GroupsOf(walk, part, kind), kind,
-                            walk.rules.scale);
+    return RangePercentages(values, *walk.bases, walk.rangeGroups, kind, walk.rules.scale);
   }
   std::vector<double> percentages = PR_Percentages(walk.rules, values, *walk.bases, kind);
   if (kind == PercentKind::Vertical && part.opt.IsOn(Opt::CRV) && !IsBase(row)) {

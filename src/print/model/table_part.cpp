@@ -7,8 +7,6 @@ namespace zq::print {
 namespace {
 
 constexpr int kMostDecimals = 30;
-constexpr int kShortestLine = 20;
-constexpr int kLongestLine = 1001;
 constexpr int kMostSkippedLines = 1000;
 constexpr int kMostQuantiles = 100;
 

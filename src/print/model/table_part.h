@@ -15,6 +15,10 @@
 
 namespace zq::print {
 
+// The bounds of SPL, and so of every width and indent.
+inline constexpr int kShortestLine = 20;
+inline constexpr int kLongestLine = 1001;
+
 struct TablePart {
   TableDirEntry entry;
   // Widths, indents, line counts and decimals are within bounds: see BoundOption.

@@ -23,8 +23,13 @@ struct Field {
   const ColLabelEntry& column;
   int start;
   int end;
+  int margin = 0;  // MRC: the last positions, which the number leaves free.
 
   int Width() const { return end - start; }
+  // The part that ends `distance` positions before the margin.
+  Field BeforeMargin(int distance = 0) const {
+    return {column, start, std::max(end - margin - distance, start)};
+  }
 };
 
 std::vector<Field> FieldsOf(const CellRow& row) {
@@ -33,7 +38,8 @@ std::vector<Field> FieldsOf(const CellRow& row) {
   const int room = std::max(row.part.width - 1 - row.panel.columns.back().end, 0);
   const int shift = std::min(row.indent, room);
   for (const PlacedEntry& placed : row.panel.columns) {
-    fields.push_back({*placed.entry, placed.start + shift, placed.end + shift});
+    const int margin = placed.entry->marginRight.value_or(row.part.opt.Number(Opt::MRC));
+    fields.push_back({*placed.entry, placed.start + shift, placed.end + shift, margin});
   }
   return fields;
 }
@@ -162,8 +168,7 @@ void LineFormatter::PutValue(const Field& field, double value, NumberFormat form
 
 void LineFormatter::PutCell(const CellLine& line, const Field& field) {
   const ColLabelEntry& column = field.column;
-  const int margin = column.marginRight.value_or(row_.part.opt.Number(Opt::MRC));
-  const Field number{column, field.start, std::max(field.end - margin, field.start)};
+  const Field number = field.BeforeMargin();
   if (line.mode == CellMode::Figures ||
       (line.mode == CellMode::Percentages && column.percentAsFigures)) {
     PutValue(number, ScaledFigure(row_, column), FigureFormat(column));
@@ -175,13 +180,11 @@ void LineFormatter::PutCell(const CellLine& line, const Field& field) {
 void LineFormatter::PutAlignedFigure(const Field& field) {
   const ColLabelEntry& column = field.column;
   const int decimals = column.decimalsPct.value_or(*row_.alignedWith);
-  const int taken = kWholePercentWidth + (decimals > 0 ? decimals + 1 : 0) +
-                    row_.part.opt.Number(Opt::HLS) +
-                    column.marginRight.value_or(row_.part.opt.Number(Opt::MRC));
+  const int taken =
+      kWholePercentWidth + (decimals > 0 ? decimals + 1 : 0) + row_.part.opt.Number(Opt::HLS);
   NumberFormat format = FigureFormat(column);
   format.percentSign = false;
-  PutValue({column, field.start, std::max(field.end - taken, field.start)},
-           ScaledFigure(row_, column), format);
+  PutValue(field.BeforeMargin(taken), ScaledFigure(row_, column), format);
 }
 
 void LineFormatter::ListTooBig() {
@@ -238,8 +241,9 @@ void PlaceMarkers(CellRow& row, std::span<const Field> fields, Block& block) {
   Block below;
   for (const Field* field : filled) {
     const std::u16string marker = TakeMarker(row, field->column);
-    if (!marker.empty() && !PutMarkerBeside(row, *field, marker, line))
+    if (!marker.empty() && !PutMarkerBeside(row, field->BeforeMargin(), marker, line)) {
       PutMarkerBelow(*field, marker, below);
+    }
   }
   block.Append(std::move(below));
 }

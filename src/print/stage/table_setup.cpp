@@ -11,7 +11,6 @@ namespace zq::print {
 namespace {
 
 constexpr std::size_t kOutputIdLength = 20;
-constexpr int kLeastWidth = 20;
 
 void Apply(std::span<const OptionPair> pairs, FormatOptions& opt) {
   for (const auto [option, value] : pairs) opt.Set(option, BoundOption(option, value));
@@ -57,7 +56,7 @@ void DeriveFromOptions(TablePart& part) {
   FormatOptions& opt = part.opt;
   part.statsFeatures = CountOn(opt, {SGP, MSE, SUM, SSQ, SER, SDV, EVR, BST, AVG});
   part.testFeatures = CountOn(opt, {MOD, MWW, ILH, ILL, MED, KST, ILE, CHI});
-  opt.Set(IBM, std::min<int>(opt.Number(IBM), opt.Number(SPL) - kLeastWidth));
+  opt.Set(IBM, std::min<int>(opt.Number(IBM), opt.Number(SPL) - kShortestLine));
   part.width = opt.Number(SPL) - opt.Number(IBM);
   if (CountOn(opt, {RTT, RTV, RTH, RTI}) == 0 || CountOn(opt, {PRC, FTC}) == 0) opt.Set(HAL, false);
   part.sfx = opt.IsOn(SFX) ? opt.Number(SFX) : 1;

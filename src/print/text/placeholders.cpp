@@ -10,7 +10,6 @@ namespace zq::print {
 namespace {
 
 constexpr std::size_t kMostArgumentCharacters = 50;
-constexpr int kWidestMargin = 1001;
 constexpr int kLetters = 26;
 
 enum class Argument { None, Number, Text, Character };
@@ -117,7 +116,7 @@ bool Accept(std::u16string_view& rest, char16_t wanted) {
 int TakeNumber(std::u16string_view& rest) {
   int number = 0;
   for (; !rest.empty() && IsDigit(rest.front()); rest.remove_prefix(1)) {
-    number = std::min(number * 10 + (rest.front() - u'0'), kWidestMargin);
+    number = std::min(number * 10 + (rest.front() - u'0'), kLongestLine);
   }
   return number;
 }

@@ -31,7 +31,7 @@ TEST(MediaColumns, ReachIsExtendedToMoreInsertions) {
 // 25 of a base of 50 have values that sum to 100 with a deviation of 2. With t = 2.064 the margin
 // of the sum is 20.64; with t = 2.021 the margin of a count is 0.28581 of it.
 TEST(MediaColumns, RangesFollowTheirMethod) {
-  const std::vector<int> groups = RangeGroups(std::vector{2, 3, 4, 5, 6}, 1, 5);
+  const std::vector<int> groups = RangeGroups(std::vector{2, 3, 4, 5}, 4);
   ASSERT_EQ(groups, std::vector{2});
   const struct {
     int method;
@@ -49,6 +49,18 @@ TEST(MediaColumns, RangesFollowTheirMethod) {
     EXPECT_THAT(std::span(row.weighted).subspan(2, 3), Pointwise(DoubleNear(1e-3), range))
         << method;
   }
+}
+
+// Two groups of four columns, the first beginning with the total.
+TEST(MediaColumns, EachEndOfARangeIsTakenOverTheOppositeEndOfItsBase) {
+  constexpr double kNone = kUndefinedReal;
+  const std::vector<int> groups = RangeGroups(std::vector{2, 3, 4, 5, 6, 7, 8, 9}, 8);
+  const std::vector<double> row{0, kNone, 40, 50, 80, kNone, 8, 10, 20};
+  const Bases bases{{.weighted = {0, kNone, 64, 100, 160, kNone, 25, 40, 80}}};
+  EXPECT_EQ(RangePercentages(row, bases, groups, PercentKind::Vertical, 100),
+            (std::vector<double>{kNone, kNone, 25, 50, 100, kNone, 10, 25, 80}));
+  EXPECT_EQ(RangePercentages(row, bases, groups, PercentKind::Horizontal, 100),
+            (std::vector<double>{kNone, kNone, 50, 100, 100, kNone, 10, 20, 50}));
 }
 
 }  // namespace

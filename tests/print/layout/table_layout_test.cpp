@@ -1,10 +1,12 @@
 // What a table holds, as its pages show it.
+#include "print/rating_survey.h"
 #include "print/small_survey.h"
 
 namespace zq::test {
 namespace {
 
 using Layout = SmallSurvey;
+using Rebasing = RatingSurvey;
 
 TEST_F(Layout, RowsAreRankedSummedAndSuppressed) {
   ExpectPages({
@@ -101,6 +103,16 @@ TEST_F(Layout, WeightedTablesShowTheirRespondents) {
           {"check limits", "(F=LMA6/LMB2/NUNR/NPTR) = $q * $g,", "Total X Y|B 13 12< 1<<"},
       },
       "SELECT WR $w, FORMAT=BCS, V $q = 'A<S>;B;C<S>;D<S>',");
+}
+
+// Of those who say fair or good, 65 % say good in the North and 34 % in the West, on effective
+// bases of 31.2 and 21.6: z = 2.21. With everybody's squared weights they would be 18.1 and 8.5.
+TEST_F(Rebasing, TestsTakeTheirSampleSizesFromTheRebasingRow) {
+  Run("CSV2", R"(
+SELECT WR $wt, FORMAT=SIG/SHG1/MCT20,
+DM $rows = $rating/3..4, $rating/4,
+T #T = $rows * $region, V = 'Fair or good<B>;Good',)");
+  EXPECT_EQ(Sheet("T", R"("MK","Good",)"), Lines{R"(," c",,)"});
 }
 
 TEST_F(Layout, SmallCountsAreMasked) {

@@ -173,11 +173,13 @@ TEST_F(Pages, MarkersGoBelowWhenThereIsNoRoomBeside) {
 FORMAT=SIG1/MCT1/SLA90/SLB91/NPTR/NFSL/RLW2/BCS, V $q = 'A<S>;B;C<S>;D<S>',
 T #T (F=CLW4) = $q * $g,
 T #U (F=CLW2/SLC92) = $q * $g, H = 'X;Y;Z',
-T #V (F=CLW4/SMS99/RTV) = $q * $g,)");
+T #V (F=CLW4/SMS99/RTV) = $q * $g,
+T #W (F=CLW4/MRC2) = $q * $g,)");
   const std::vector<std::string_view> pages = Split(text, '\f');
   EXPECT_THAT(pages[0], EndsWith("\nB     8    6++  2--\n"));
   EXPECT_THAT(pages[1], EndsWith("\nB   8  6  2---\n      ++\n       +\n"));
   EXPECT_THAT(pages[2], EndsWith("\n     40%  60%  20%\n          ++   --\n"));
+  EXPECT_THAT(pages[3], EndsWith("\nB   8    6++  2--\n")) << "in the margin, beside its number";
 }
 
 TEST_F(Pages, WhatDoesNotFitIsReported) {
