@@ -190,7 +190,10 @@ std::optional<std::string> AskFileName(const FileDialog& dialog) {
     if (dialog.purpose == FileDialog::Purpose::Open) {
       if (Files().Exists(path)) return path;
       ShowLine(path + " was not found.");
-    } else if (MayWriteFile(path)) {
+    } else if (const std::string folder = path.substr(0, path.rfind('/') + 1);
+               !folder.empty() && !Files().Exists(folder)) {
+      ShowLine(folder + " was not found.");
+    } else if (!dialog.asksToOverwrite || MayWriteFile(path)) {
       return path;
     }
   }

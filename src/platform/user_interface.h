@@ -50,13 +50,14 @@ std::optional<std::size_t> AskChoice(std::string_view prompt, std::span<const st
                                      std::optional<std::size_t> preset = std::nullopt);
 
 struct FileDialog {
-  enum class Purpose { Open, Save };  // Open insists on an existing file; Save asks to overwrite.
+  enum class Purpose { Open, Save };  // Open insists on an existing file, Save on its folder.
   Purpose purpose = Purpose::Open;
   std::string title;
   std::string folder;            // Relative answers are taken from here.
   std::string startName;         // Taken by an empty answer; without one that answer cancels.
   std::string filter;            // The kinds of file wanted, in words.
   std::string defaultExtension;  // Without its point; added to an answer that has none.
+  bool asksToOverwrite = true;   // False when the caller asks in its own words.
 };
 
 // True when there is no such file, or the user agrees to replace it.

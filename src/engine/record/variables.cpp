@@ -5,56 +5,15 @@
 #include "engine/interpreter/faults.h"
 #include "engine/record/raw_columns.h"
 #include "framework/undefined.h"
-#include "platform/code_page.h"
 
 namespace zq::engine {
 namespace {
 
-// How a character variable holds its text.
-enum class TextForm {
-  Wide,     // A UTF-16 unit in each word; a zero ends the text.
-  Ansi,     // A character in each byte; a zero ends the text.
-  Swapped,  // Of old data files: bytes, the high one of each word first, filled with blanks.
-};
+using Characters = TextCharacters<std::uint16_t>;
 
 TextForm TextFormOf(const COMTXI& tx) {
-  constexpr std::uint16_t kFirstVersionWithEndedTexts = 3;
-  if (tx.idf.version < kFirstVersionWithEndedTexts) return TextForm::Swapped;
-  return tx.run.zqvars.utf8Text ? TextForm::Wide : TextForm::Ansi;
+  return zq::TextFormOf(tx.idf.version, tx.run.zqvars.utf8Text);
 }
-
-// The characters of one variable, counted from 0.
-struct Characters {
-  std::uint16_t* words;
-  int length;
-  TextForm form;
-
-  char& Byte(int i) const {
-    return reinterpret_cast<char*>(words)[form == TextForm::Swapped ? i ^ 1 : i];
-  }
-
-  char16_t Get(int i) const { return form == TextForm::Wide ? words[i] : AnsiCharToWide(Byte(i)); }
-
-  void Set(int i, char16_t c) const {
-    if (form == TextForm::Wide) {
-      words[i] = c;
-    } else {
-      Byte(i) = WideCharToAnsi(c);
-    }
-  }
-
-  // Writes the text from `first` and fills on up to `end`.
-  void Put(int first, std::u16string_view text, int end, char16_t filler) const {
-    for (int i = 0; first + i < end; ++i) Set(first + i, i < std::ssize(text) ? text[i] : filler);
-  }
-
-  int TextLength() const {
-    if (form == TextForm::Swapped) return length;
-    int end = 0;
-    while (end < length && Get(end) != 0) ++end;
-    return end;
-  }
-};
 
 // A variable that the record does not hold whole, which only a damaged file can bring about, has
 // no characters.
@@ -163,7 +122,7 @@ std::int64_t IntegerVariableAt(const COMTXI& tx, std::int64_t recordWord) {
 }
 
 std::int64_t TextFieldWords(const COMTXI& tx, std::int64_t length) {
-  return TextFormOf(tx) == TextForm::Wide ? length : (length + 1) / 2;
+  return WordsForText(TextFormOf(tx), length);
 }
 
 void RecordTextFieldFetch(const COMTXI& tx, const TextField& field, std::u16string& text) {

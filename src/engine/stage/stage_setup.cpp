@@ -24,24 +24,18 @@ int ReportDamage(RunContext& run, FileUnit unit) {
   return -1;
 }
 
-int OpenCompiledFile(RunContext& run, InternalUnit internal, FileUnit unit) {
-  if (ZQOpenInternalFile(run, internal, InternalMode::Read) != 0) return -1;
-  const InternalFile& file = run.zqvars.internalFiles[internal];
-  return FLATTACH(run, unit, file.name, *file.handle, UnitMode::AttachedRead);
-}
-
 int OpenFiles(COMTXI& tx) {
   RunContext& run = tx.run;
   SetStatusLine(run, 2, "Open files");
   OpenReport(tx);
 
-  if (OpenCompiledFile(run, InternalUnit::ICF, FileUnit::Code) != 0) return -1;
+  if (AttachInternalFile(run, InternalUnit::ICF, FileUnit::Code) != 0) return -1;
   const std::optional<CodeFileHeader> code = ReadCodeFileHeader(run, FileUnit::Code);
   if (!code) return ReportDamage(run, FileUnit::Code);
   if (code->CompileFailed()) return CannotProceed(run);
   tx.compiled.codeHeader = *code;
 
-  if (OpenCompiledFile(run, InternalUnit::ILF, FileUnit::Labels) != 0) return -1;
+  if (AttachInternalFile(run, InternalUnit::ILF, FileUnit::Labels) != 0) return -1;
   const std::optional<LabelsFileHeader> labels = ReadLabelsFileHeader(run, FileUnit::Labels);
   if (!labels) return ReportDamage(run, FileUnit::Labels);
   tx.compiled.labelsHeader = *labels;

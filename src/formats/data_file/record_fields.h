@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "platform/code_page.h"
 
 namespace zq {
 
@@ -92,5 +95,57 @@ template <typename T>
 void SetNumber(void* place, T value) {
   std::memcpy(place, &value, sizeof value);
 }
+
+// How a character variable holds its text.
+enum class TextForm {
+  Wide,     // A UTF-16 unit in each word; a zero ends the text.
+  Ansi,     // A character in each byte; a zero ends the text.
+  Swapped,  // Of old data files: bytes, the high one of each word first, filled with blanks.
+};
+
+constexpr TextForm TextFormOf(std::uint16_t fileVersion, bool utf8Text) {
+  constexpr std::uint16_t kFirstVersionWithEndedTexts = 3;
+  if (fileVersion < kFirstVersionWithEndedTexts) return TextForm::Swapped;
+  return utf8Text ? TextForm::Wide : TextForm::Ansi;
+}
+
+constexpr std::int64_t WordsForText(TextForm form, std::int64_t length) {
+  return form == TextForm::Wide ? length : (length + 1) / 2;
+}
+
+// The characters of one variable, counted from 0. `Word` is std::uint16_t, const for a reader.
+template <typename Word>
+struct TextCharacters {
+  Word* words;
+  int length;
+  TextForm form;
+
+  int ByteIndex(int i) const { return form == TextForm::Swapped ? i ^ 1 : i; }
+
+  char16_t Get(int i) const {
+    if (form == TextForm::Wide) return words[i];
+    return AnsiCharToWide(reinterpret_cast<const char*>(words)[ByteIndex(i)]);
+  }
+
+  void Set(int i, char16_t c) const {
+    if (form == TextForm::Wide) {
+      words[i] = c;
+    } else {
+      reinterpret_cast<char*>(words)[ByteIndex(i)] = WideCharToAnsi(c);
+    }
+  }
+
+  // Writes the text from `first` and fills on up to `end`.
+  void Put(int first, std::u16string_view text, int end, char16_t filler) const {
+    for (int i = 0; first + i < end; ++i) Set(first + i, i < std::ssize(text) ? text[i] : filler);
+  }
+
+  int TextLength() const {
+    if (form == TextForm::Swapped) return length;
+    int end = 0;
+    while (end < length && Get(end) != 0) ++end;
+    return end;
+  }
+};
 
 }  // namespace zq

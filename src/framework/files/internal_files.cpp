@@ -72,6 +72,12 @@ int ZQOpenInternalFile(RunContext& run, InternalUnit unit, InternalMode mode) {
                      unit == InternalUnit::ITF ? Message::UnableToOpen : Message::UnableToWrite);
 }
 
+int AttachInternalFile(RunContext& run, InternalUnit internal, FileUnit unit) {
+  if (ZQOpenInternalFile(run, internal, InternalMode::Read) != 0) return -1;
+  const InternalFile& file = run.zqvars.internalFiles[internal];
+  return FLATTACH(run, unit, file.name, *file.handle, UnitMode::AttachedRead);
+}
+
 bool InternalFileExists(RunContext& run, InternalUnit unit) {
   const InternalFile& file = run.zqvars.internalFiles[unit];
   return file.handle || file.kept || Files().Exists(ExistingPath(run, unit, OpenMode::Read));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/files/paged_files.h"
 #include "platform/file_system.h"
 
 namespace zq {
@@ -43,6 +44,9 @@ struct InternalFiles {
 // Opens the unit's file. Unless it is to be created, a unit that is open stays open as it is, at
 // whatever position. Returns -1 after a report.
 [[nodiscard]] int ZQOpenInternalFile(RunContext& run, InternalUnit unit, InternalMode mode);
+
+// Opens the file for reading and gives it a paged unit. Returns -1 after a report.
+[[nodiscard]] int AttachInternalFile(RunContext& run, InternalUnit internal, FileUnit unit);
 
 // Whether this run's file of that unit could be opened, without a report.
 bool InternalFileExists(RunContext& run, InternalUnit unit);

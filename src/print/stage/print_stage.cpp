@@ -28,15 +28,6 @@ int FailOnFile(COMPRI& pr, Message message, std::string_view path) {
   return FailPrinting(pr);
 }
 
-int AttachInternalFile(COMPRI& pr, InternalUnit internal, FileUnit unit) {
-  RunContext& run = pr.run;
-  if (ZQOpenInternalFile(run, internal, InternalMode::Read) != 0) return FailPrinting(pr);
-  const InternalFile& file = run.zqvars.internalFiles[internal];
-  return FLATTACH(run, unit, file.name, *file.handle, UnitMode::AttachedRead) == 0
-             ? 0
-             : FailPrinting(pr);
-}
-
 int FailOnCodeFile(COMPRI& pr, Message message) {
   return FailOnFile(pr, message, FLNAME(pr.run, FileUnit::Code));
 }
@@ -77,7 +68,7 @@ int OpenOwnTablesFile(COMPRI& pr) {
 
 int LoadCodeFile(COMPRI& pr, PrintStage& stage) {
   RunContext& run = pr.run;
-  if (AttachInternalFile(pr, InternalUnit::ICF, FileUnit::Code) != 0) return -1;
+  if (AttachInternalFile(pr.run, InternalUnit::ICF, FileUnit::Code) != 0) return FailPrinting(pr);
   if (FLSIZE(run, FileUnit::Code) < kCompiledBodyStart - 1) {
     return FailOnCodeFile(pr, Message::UnableToRead);
   }
@@ -115,7 +106,7 @@ int LoadCodeFile(COMPRI& pr, PrintStage& stage) {
 }
 
 int OpenLabelsFile(COMPRI& pr) {
-  if (AttachInternalFile(pr, InternalUnit::ILF, FileUnit::Labels) != 0) return -1;
+  if (AttachInternalFile(pr.run, InternalUnit::ILF, FileUnit::Labels) != 0) return FailPrinting(pr);
   if (ReadLabelsFileHeader(pr.run, FileUnit::Labels)) return 0;
   return Fail(pr, RunMessage::DiskFileError, FLNAME(pr.run, FileUnit::Labels));
 }

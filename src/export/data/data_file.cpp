@@ -1,0 +1,78 @@
+#include "export/data/data_file.h"
+
+#include <utility>
+
+#include "export/data/delimited_lines.h"
+#include "export/data/fixed_lines.h"
+#include "export/output_file.h"
+#include "export/survey.h"
+
+namespace zq::exporter {
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+bool IsAscii(std::string_view text) {
+  unsigned char all = 0;
+  for (const char c : text) all |= static_cast<unsigned char>(c);
+  return all < 0x80;
+}
+
+int WriteBlock(RunContext& run, TextFile& file, Encoding source, std::string_view block) {
+  // Plain ASCII, as most data is, is the same in both 8-bit encodings.
+  if (source != file.encoding && file.encoding != Encoding::Utf16 && IsAscii(block)) {
+    source = file.encoding;
+  }
+  return ZQWriteText(run, file, source, block);
+}
+
+// `Lines` is FixedLines or DelimitedLines.
+template <typename Lines>
+int WriteRecords(ExportCtx& ex, TextFile& file, Lines& lines) {
+  std::vector<char> block(kBlockBytes + lines.MostBytes());
+  char* const start = block.data();
+  char* end = start;
+  const auto flush = [&] {
+    return WriteBlock(ex.run, file, Lines::kEncoding, {start, std::exchange(end, start)});
+  };
+  const auto put = [&](const std::uint16_t* record) {
+    end = lines.Put(end, record);
+    return end < start + kBlockBytes ? 0 : flush();
+  };
+  return ForEachRecord(ex, put) == 0 ? flush() : -1;
+}
+
+std::string HeaderLine(const ExportCtx& ex) {
+  std::string line;
+  for (const ExportField& field : ex.fields) {
+    if (!line.empty()) line += ex.separator;
+    line += '"' + field.outName + '"';
+  }
+  return line.append(kLineEnd);
+}
+
+int WriteDelimited(ExportCtx& ex, TextFile& file) {
+  const bool hasHeader = ex.format.type == ExportType::Csv && ex.format.variant == kCsvWithHeader;
+  if (hasHeader && ZQWriteText(ex.run, file, Encoding::Utf8, HeaderLine(ex)) != 0) return -1;
+  DelimitedLines lines(ex);
+  if (WriteRecords(ex, file, lines) != 0) return -1;
+  ex.longestLine = lines.LongestLine();
+  return 0;
+}
+
+int WriteFixed(ExportCtx& ex, TextFile& file) {
+  FixedLines lines(ex);
+  return WriteRecords(ex, file, lines);
+}
+
+}  // namespace
+
+int WriteDataFile(ExportCtx& ex) {
+  const Encoding encoding = ex.format.type == ExportType::Csv ? ex.FileEncoding() : Encoding::Ansi;
+  TextFile file;
+  if (ZQCreateFile(ex.run, ex.DataPath(), encoding, file) != 0) return -1;
+  if ((ex.format.IsDelimited() ? WriteDelimited(ex, file) : WriteFixed(ex, file)) != 0) return -1;
+  return ZQCloseFile(ex.run, file);
+}
+
+}  // namespace zq::exporter

@@ -1,0 +1,62 @@
+// The value of a field as text. These run for every value of every respondent, so they allocate
+// nothing for the usual values: each writes at `out`, where the caller has made room, and returns
+// the end of what it wrote. An empty value writes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "export/fields/field.h"
+#include "formats/data_file/record_fields.h"
+#include "framework/undefined.h"
+
+namespace zq::exporter {
+
+// What a number may use of `out` beyond its width, while it is being written.
+inline constexpr std::size_t kNumberSlack = 400;
+
+// At full length. The real is rounded as DoubleToFixed rounds it.
+char* PutInteger(char* out, std::int64_t value);
+char* PutReal(char* out, double value, int decimals);
+
+// In exactly `width` characters, right-aligned; a row of '>' when it does not fit.
+char* PutAligned(char* out, std::int64_t value, int width);
+
+// The value of a field that is not a text and does not hold all the codes of a multi-coded
+// variable, in no more than its width. A real that is too long loses decimals while its point
+// still fits; any other number that is too long becomes a row of '>'.
+char* PutScalar(char* out, const ExportField& field, const std::uint16_t* record);
+
+// "0" or "1" for each code of a multi-coded variable.
+char* PutFlags(char* out, const ExportField& field, const std::uint16_t* record);
+
+// A text without its trailing blanks, in ANSI or, with up to three bytes a character, in UTF-8.
+// Line breaks become blanks.
+char* PutText(char* out, const ExportField& field, const std::uint16_t* record, TextForm form,
+              Encoding encoding);
+
+// Calls `visit(code)`, in order, for each code that the respondent has of a multi-coded variable.
+template <typename Visit>
+void ForEachCode(const ExportField& field, const std::uint16_t* record, Visit visit) {
+  if (!field.stored) return;
+  ForEachSetBit(record + field.word, field.bitOffset, field.length,
+                [&](std::uint32_t bit) { visit(static_cast<int>(bit) + 1); });
+}
+
+inline bool HasAnyCode(const ExportField& field, const std::uint16_t* record) {
+  if (!field.stored) return false;
+  unsigned present = 0;
+  ForEachFieldWord(field.bitOffset, field.length, [&](std::uint32_t word, std::uint16_t mask) {
+    present |= record[field.word + word] & mask;
+  });
+  return present != 0;
+}
+
+// The value of an integer field of either size; kUndefinedInt64 when it is empty.
+inline std::int64_t IntegerOf(const ExportField& field, const std::uint16_t* record) {
+  const std::uint16_t* words = record + field.word;
+  return field.kind == VarType::Long ? GetNumber<std::int64_t>(words)
+                                     : Missing32To64(GetNumber<std::int32_t>(words));
+}
+
+}  // namespace zq::exporter
