@@ -2,6 +2,7 @@
 // it is closing the file that tells; so a writer only composes its lines.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/run_context.h"
@@ -9,6 +10,9 @@
 namespace zq::exporter {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// The text between two such quotes, with each one inside it doubled.
+std::string Quoted(std::string_view text, char quote);
 
 class OutputFile {
  public:

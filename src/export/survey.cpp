@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/messages/reports.h"
+#include "framework/text/run_text.h"
 
 namespace zq::exporter {
 namespace {
@@ -46,6 +47,7 @@ std::optional<std::uint32_t> ReadVariables(RunContext& run, Survey& survey) {
   }
   survey.codeHeader = *header;
   survey.variables = std::move(*variables);
+  for (VarDirEntry& var : survey.variables) var.name = TextToUtf8(run, var.name);
   return stage->idfWords;
 }
 

@@ -40,7 +40,7 @@ struct Survey {
   CodeFileHeader codeHeader;
   LabelsFileHeader labelsHeader;
   IdfHeader dataHeader;
-  std::vector<VarDirEntry> variables;  // Those of the internal data file, in directory order.
+  std::vector<VarDirEntry> variables;  // Those of the internal data file; names in UTF-8.
 };
 
 // The names given out so far to the variables of an SPSS or SAS export.

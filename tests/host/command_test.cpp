@@ -1,29 +1,17 @@
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-
-#include "support/job.h"
+#include "support/shell.h"
 
 namespace zq {
 namespace {
 
 using test::Job;
+using test::Outcome;
 using testing::HasSubstr;
 
-struct Outcome {
-  int exitCode;
-  std::string output;  // Standard output and standard error together.
-};
-
-// Runs shell commands in the job's folder, with no input. $zq, $library and $c_host are set.
-Outcome Shell(const Job& job, const std::string& commands) {
-  job.Write("commands.sh", commands);
-  const std::string line = "cd '" + job.Path() +
-                           "' && zq='" ZQ_COMMAND "' library='" ZQ_LIBRARY "' c_host='" ZQ_C_HOST
-                           "' bash commands.sh </dev/null >output.txt 2>&1";
-  const int status = std::system(line.c_str());
-  return {WEXITSTATUS(status), job.Read("output.txt")};
+// Runs shell commands with $zq, $library and $c_host set.
+Outcome RunCommands(const Job& job, const std::string& commands) {
+  return test::Shell(job, "zq='" ZQ_COMMAND "' library='" ZQ_LIBRARY "' c_host='" ZQ_C_HOST "'\n" + commands);
 }
 
 constexpr std::string_view kScript = R"(START CONTROL,
@@ -48,7 +36,7 @@ TEST(Command, ExplainsItsUsage) {
       {"job 'O=a\" P=b'", 2, "double quote"},
   };
   for (const auto& [arguments, exitCode, output] : cases) {
-    const Outcome outcome = Shell(Job(), "\"$zq\" " + arguments);
+    const Outcome outcome = RunCommands(Job(), "\"$zq\" " + arguments);
     EXPECT_EQ(outcome.exitCode, exitCode) << arguments;
     EXPECT_THAT(outcome.output, HasSubstr(output));
   }
@@ -76,7 +64,7 @@ TEST(Command, SaysWhyARunFailed) {
   job.Write("blocked Log.txt/file", "");
 
   for (const auto& [arguments, output] : cases) {
-    const Outcome outcome = Shell(job, "\"$zq\" " + arguments);
+    const Outcome outcome = RunCommands(job, "\"$zq\" " + arguments);
     EXPECT_EQ(outcome.exitCode, 1) << arguments;
     EXPECT_THAT(outcome.output, HasSubstr(output));
     EXPECT_THAT(outcome.output, testing::Not(HasSubstr("earlier run")));
@@ -87,7 +75,7 @@ TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
   const Job job;
   job.Write("wave 2/job.stp", kScript);
   job.Write("wave 2/my data.asc", "011\n");
-  const Outcome outcome = Shell(job, "\"$zq\" 'wave 2/job' CE 'C=my data.asc' MAXRECS=5");
+  const Outcome outcome = RunCommands(job, "\"$zq\" 'wave 2/job' CE 'C=my data.asc' MAXRECS=5");
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.output,
             "From the log:\n  MAXRECS=5\n  A 150 Faulty RCP\n"
@@ -101,7 +89,7 @@ TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
   const Job job;
   job.Write("job.stp", kScript);
   // The interrupt is repeated in case the first comes just before the wait begins.
-  const Outcome outcome = Shell(job, R"(
+  const Outcome outcome = RunCommands(job, R"(
     mkfifo answers
     "$zq" job <>answers 2>prompts.txt &
     while kill -0 $! 2>/dev/null; do
@@ -120,7 +108,7 @@ TEST(Library, RunsOneScriptAfterAnotherForACProgram) {
   job.Write("first/data.asc", "011\n");
   job.Write("second/job.stp", std::string(kScript) + "START TABLES,\nNONSENSE,\nFINISH TABLES,\n");
   const Outcome outcome =
-      Shell(job, R"("$c_host" "$library" '"first/job" CE' '"second/job" C' '' 2>errors.txt)");
+      RunCommands(job, R"("$c_host" "$library" '"first/job" CE' '"second/job" C' '' 2>errors.txt)");
   EXPECT_EQ(outcome.exitCode, 0) << job.Read("errors.txt");
   EXPECT_EQ(
       outcome.output,
@@ -128,7 +116,7 @@ TEST(Library, RunsOneScriptAfterAnotherForACProgram) {
 }
 
 TEST(Library, ExportsOneFunction) {
-  EXPECT_EQ(Shell(Job(), "nm -D --defined-only --format=just-symbols \"$library\"").output,
+  EXPECT_EQ(RunCommands(Job(), "nm -D --defined-only --format=just-symbols \"$library\"").output,
             "ZQRunNowInC\n");
 }
 

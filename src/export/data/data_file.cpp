@@ -46,7 +46,7 @@ std::string HeaderLine(const ExportCtx& ex) {
   std::string line;
   for (const ExportField& field : ex.fields) {
     if (!line.empty()) line += ex.separator;
-    line += '"' + field.outName + '"';
+    line += Quoted(field.outName, '"');
   }
   return line.append(kLineEnd);
 }

@@ -8,6 +8,7 @@
 #include "framework/messages/reports.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
+#include "platform/code_page.h"
 
 namespace zq::exporter {
 namespace {
@@ -25,8 +26,10 @@ using Columns = std::array<std::string_view, kColumnCount>;
 // Each column ends with a comma; nothing when there are too few.
 std::optional<Columns> SplitColumns(std::string_view line) {
   Columns columns;
+  // A name that is padded to its full width may have commas of its own.
+  const bool padded = line.size() > kNameColumns && line[kNameColumns] == ',';
   for (std::string_view& column : columns) {
-    const std::size_t comma = line.find(',');
+    const std::size_t comma = padded && &column == &columns[kName] ? kNameColumns : line.find(',');
     if (comma == line.npos) return std::nullopt;
     column = line.substr(0, comma);
     line.remove_prefix(comma + 1);
@@ -47,7 +50,7 @@ std::string NumberColumn(std::int64_t number) {
 }
 
 std::string LineOf(const ExportField& field) {
-  return CopyPadded(field.outName, kNameColumns) + ',' + KindLetter(field.kind) + ',' +
+  return LocaleStringToUTF8String(CopyPadded(Utf8ToAnsi(field.outName), kNameColumns)) + ',' + KindLetter(field.kind) + ',' +
          NumberColumn(field.Count()) + OutKindLetter(field) + ',' + NumberColumn(field.width) +
          NumberColumn(field.kind == VarType::Multi ? field.repeats : field.decimals) +
          NumberColumn(field.location);
@@ -70,7 +73,7 @@ std::optional<std::vector<ListedEntry>> ReadEntryList(const ExportCtx& ex) {
   for (const std::string_view line : Split(*text, '\n')) {
     const std::optional<Columns> columns = SplitColumns(line.substr(0, kLongestLine));
     if (!columns) continue;
-    const auto found = variables.find(ToLower(RTrim((*columns)[kName])));
+    const auto found = variables.find(LocaleStringToUTF8String(ToLower(RTrim((*columns)[kName]))));
     if (found == variables.end()) continue;
 
     const VarDirEntry& var = *found->second;

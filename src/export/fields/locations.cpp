@@ -4,6 +4,7 @@
 
 #include "export/fields/entry_list.h"
 #include "framework/messages/reports.h"
+#include "platform/code_page.h"
 
 namespace zq::exporter {
 namespace {
@@ -41,7 +42,7 @@ int EX_AssignLocations(ExportCtx& ex) {
   std::int64_t next = cards ? FirstDataColumn(1) : 1;
   for (ExportField& field : ex.fields) {
     if (cards && field.Columns() > kCardColumns - kCardSerialColumns) {
-      ReportMessageWithText(ex.run, Message::RecordTooLong, field.outName);
+      ReportMessageWithWideText(ex.run, Message::RecordTooLong, Utf8ToWide(field.outName));
       return -1;
     }
     if (field.location == 0) {

@@ -151,7 +151,7 @@ TextItem EX_ReadEntryText(const ExportCtx& ex, std::uint32_t position, std::stri
   if (position == 0 || Stopped(run)) return {};
   std::optional<TextItem> item = ReadTextItem(run, FileUnit::Labels, position);
   if (!item) {
-    ReportMessageWithText(run, Message::EntryTextProblem, name);
+    ReportMessageWithWideText(run, Message::EntryTextProblem, Utf8ToWide(name));
     Abort(run);
     return {};
   }

@@ -96,10 +96,4 @@ std::vector<FieldLabels> CollectLabels(const ExportCtx& ex) {
   return labels;
 }
 
-std::string Quoted(std::string_view text, char quote) {
-  std::string quoted(1, quote);
-  for (const char c : text) quoted.append(c == quote ? 2 : 1, c);
-  return quoted + quote;
-}
-
 }  // namespace zq::exporter

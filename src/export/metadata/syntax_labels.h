@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "export/work_area.h"
@@ -29,8 +28,5 @@ struct FieldLabels {
 
 // One for each field, in order.
 std::vector<FieldLabels> CollectLabels(const ExportCtx& ex);
-
-// The text between two such quotes, with each one inside it doubled.
-std::string Quoted(std::string_view text, char quote);
 
 }  // namespace zq::exporter

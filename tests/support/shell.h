@@ -1,0 +1,26 @@
+// Runs other programs on a job's files.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/job.h"
+
+namespace zq::test {
+
+struct Outcome {
+  int exitCode;
+  std::string output;  // Standard output and standard error together.
+};
+
+// Runs shell commands in the job's folder, with no input.
+inline Outcome Shell(const Job& job, const std::string& commands) {
+  job.Write("commands.sh", commands);
+  const std::string line = "cd '" + job.Path() + "' && bash commands.sh </dev/null >output.txt 2>&1";
+  const int status = std::system(line.c_str());
+  return {WEXITSTATUS(status), job.Read("output.txt")};
+}
+
+}  // namespace zq::test
