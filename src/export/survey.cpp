@@ -35,7 +35,7 @@ std::optional<std::uint32_t> ReadVariables(RunContext& run, Survey& survey) {
     ReportOnScript(run, Message::InternalFilesUnusable);
     return std::nullopt;
   }
-  const auto stage = header ? ReadStageHeader(run, FileUnit::Code, *header, 0) : std::nullopt;
+  const auto stage = header ? ReadDataFileStage(run, FileUnit::Code, *header) : std::nullopt;
   if (stage && (stage->type != StageType::Data || stage->idfDirectoryPos == 0)) {
     ReportOnScript(run, Message::InternalFilesUnusable);
     return std::nullopt;

@@ -56,8 +56,7 @@ TEST(MultiCodedExport, EachOptionHasItsOwnForm) {
             "\"iobs\",\"q_1\",\"q_2\"\n1,2,10,\n2, , ,\n3,12, ,\n");
   EXPECT_EQ(exported({kCsvBare, kSpread, kOneColumn, kOk, "c"}, "c.csv"),
             "1,\" 2;10\",\n2, ,\n3,\"12\",\n");
-  EXPECT_EQ(exported({kFixed, kOk, "d"}, "d.asc"),
-            "1010000000100\n2            \n3000000000001\n");
+  EXPECT_EQ(exported({kFixed, kOk, "d"}, "d.asc"), "1010000000100\n2            \n3000000000001\n");
   EXPECT_EQ(exported({kFixed, kSpread, kOk, "e"}, "e.asc"), "1 210\n2    \n312  \n");
   EXPECT_THAT(job.Text("e Map.txt"), EndsWith("F        2      2      2\n"));
   // Without the measure pass there is room for every code.
@@ -83,8 +82,8 @@ TEST(FixedExport, EveryCardHasItsSerialAndNoFieldCrossesOne) {
   job.Load("DC $a(66),\nD $a = $*,\nDC $b(10),\nD $b = $*,\n", "id,a,b\n7,first,second\n8,x,y\n");
   ASSERT_EQ(job.Dialog({kFixed80, kOk, kUsualName}), 0) << job.log();
   const auto card = [](std::string text) { return text.append(80 - text.size(), ' ') + '\n'; };
-  EXPECT_EQ(job.Text("job Fixed80.asc"), card("00001017first") + card("0000102second") +
-                                             card("00002018x") + card("0000202y"));
+  EXPECT_EQ(job.Text("job Fixed80.asc"),
+            card("00001017first") + card("0000102second") + card("00002018x") + card("0000202y"));
   EXPECT_THAT(job.Text("job Fixed80 Map.txt"), EndsWith("C      208     10\n"));
 
   job.Load("DC $a(74),\nD $a = $*,\n", "id,a\n1,x\n");

@@ -18,8 +18,10 @@ TEST(EntryList, AListThatWasMadeGivesTheSameLayoutWhenItIsUsed) {
 
   const std::string list = job.Read("job.dtv");
   EXPECT_EQ(list.size(), 9 * 131);
-  EXPECT_THAT(list, HasSubstr("drinks" + std::string(94, ' ') + ",M,    3,F,    1,    3,    3,\r\n"));
-  EXPECT_THAT(list, HasSubstr("weight" + std::string(94, ' ') + ",W,    0,W,    7,    4,   35,\r\n"));
+  EXPECT_THAT(list,
+              HasSubstr("drinks" + std::string(94, ' ') + ",M,    3,F,    1,    3,    3,\r\n"));
+  EXPECT_THAT(list,
+              HasSubstr("weight" + std::string(94, ' ') + ",W,    0,W,    7,    4,   35,\r\n"));
 }
 
 TEST(EntryList, GivesTheOrderAndSizesAndPerhapsTheLocations) {
@@ -38,7 +40,8 @@ TEST(EntryList, GivesTheOrderAndSizesAndPerhapsTheLocations) {
             "\"weight\",\"visits\",\"drinks_1\",\"drinks_2\",\"name\"\n"
             "1.50,12,1,3,\"Zoë  Z , x\",\n ,>>>, , ,\"\",\n-0.2, ,1,2,\"Al\",\n");
 
-  ASSERT_EQ(job.Dialog({kFixed, kEntryList, kSelectList, "wave", kUseLocations, kOk, kOk, "at"}), 0);
+  ASSERT_EQ(job.Dialog({kFixed, kEntryList, kSelectList, "wave", kUseLocations, kOk, kOk, "at"}),
+            0);
   EXPECT_EQ(job.Text("at.asc"), " 12  1 3 1.50Zo\n>>>            \n     1 2 -0.2Al\n");
 }
 

@@ -107,9 +107,9 @@ TEST(ExportPhase, NoFailedWriteOrReadPassesForSuccess) {
   job.Load();
   const struct {
     const char *request, *suffix;
-  } cases[] = {{"CSV", "CSV.csv"},   {"CSV", "Map.txt"},     {"SPSS", ".sps"}, {"SAS", ".sas"},
-               {"QUANTUM", ".run"},  {"SORVANE", ".idf"},    {"ZORVA", ".kvd"}, {"SSS", ".xml"},
-               {"SSS", "job.idf"}};
+  } cases[] = {{"CSV", "CSV.csv"}, {"CSV", "Map.txt"},  {"SPSS", ".sps"},
+               {"SAS", ".sas"},    {"QUANTUM", ".run"}, {"SORVANE", ".idf"},
+               {"ZORVA", ".kvd"},  {"SSS", ".xml"},     {"SSS", "job.idf"}};
   for (const auto& [request, suffix] : cases) {
     for (int nth = 1;; ++nth) {
       const FaultyFiles files(nth, FaultyFiles::Lasting::Once, suffix);

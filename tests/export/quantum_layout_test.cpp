@@ -67,13 +67,13 @@ N01Poor;C=c6'3';FAC=-1.500000
 TEST(QuantumExport, WideAndSpreadFieldsAreComparedAsNumbers) {
   const std::string longText(150, 'x');
   ExportJob job;
-  job.Load("DS $s = $*/1-10,\nDM $m = $*/1-10,\nV $m = 'Two*lines;" + longText + ";c;d;e;f;g;h;i;j',\n",
-           "id,s,m\n1,3,1;10\n");
+  job.Load(
+      "DS $s = $*/1-10,\nDM $m = $*/1-10,\nV $m = 'Two*lines;" + longText + ";c;d;e;f;g;h;i;j',\n",
+      "id,s,m\n1,3,1;10\n");
   ASSERT_EQ(job.Dialog({kQuantum, kSpread, kOk, "q"}), 0) << job.log();
   EXPECT_THAT(job.Text("q.run"), HasSubstr("L s\nTTC\n*include base.run\nN01;C=c(2,3).eq.1\n"));
-  EXPECT_THAT(job.Text("q.run"),
-              HasSubstr("N03Two\nN01lines;C=c(4,5).eq.1.or.c(6,7).eq.1\nN01" + longText +
-                        "\n+C=c(4,5).eq.2.or.c(6,7).eq.2\n"));
+  EXPECT_THAT(job.Text("q.run"), HasSubstr("N03Two\nN01lines;C=c(4,5).eq.1.or.c(6,7).eq.1\nN01" +
+                                           longText + "\n+C=c(4,5).eq.2.or.c(6,7).eq.2\n"));
 }
 
 TEST(LayoutExport, DescribesTheTitledVariablesAndAsksAboutTheOthers) {

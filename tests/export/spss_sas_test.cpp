@@ -12,7 +12,8 @@ using testing::StartsWith;
 
 // Has PSPP load the syntax files, in its stricter batch mode, and run the commands. Returns what it
 // printed, as CSV.
-std::string Pspp(const Job& job, const std::vector<std::string>& files, const std::string& commands) {
+std::string Pspp(const Job& job, const std::vector<std::string>& files,
+                 const std::string& commands) {
   std::string syntax = "SET LOCALE='windows-1252'.\n";
   for (const std::string& file : files) {
     syntax += "INSERT FILE=\"" + file + "\" SYNTAX=BATCH ENCODING='windows-1252'.\n";
@@ -39,8 +40,8 @@ TEST(SpssExport, PsppGivesBackTheValuesLabelsAndFrequencies) {
   job.script = "Jo's.stp";
   job.Load();
   ASSERT_EQ(job.Export("SPSS"), 0) << job.log();
-  const std::string printed = Pspp(job, {"Jo's SPSS.sps"},
-                                   kSaveValues + "FREQUENCIES sex drinks_2 drinks_3 rating.\n");
+  const std::string printed =
+      Pspp(job, {"Jo's SPSS.sps"}, kSaveValues + "FREQUENCIES sex drinks_2 drinks_3 rating.\n");
   // The last two are the scores of the drinks and of the rating.
   EXPECT_EQ(job.Read("values.csv"),
             "1,1,1,0,1,1,\"Zoë  Z , x\",12,123456789012,1.5,2,5\n"
@@ -85,15 +86,15 @@ TEST(SpssExport, AwkwardNamesAndLabelsStillLoad) {
   EXPECT_THAT(job.Text("job SPSS Map.txt"),
               StartsWith("to Renamed @1\nA-B Renamed @2\n" + longName +
                          " Renamed @3\nm Renamed @4\nqSCORE Renamed @5\n\nfield name"));
-  EXPECT_THAT(job.Text("job SPSS.sps"),
-              AllOf(HasSubstr("x\"\"\"\n.\n"), Not(HasSubstr("withheld")),
-                    Not(HasSubstr("VARIABLE LABELS"))));
+  EXPECT_THAT(job.Text("job SPSS.sps"), AllOf(HasSubstr("x\"\"\"\n.\n"), Not(HasSubstr("withheld")),
+                                              Not(HasSubstr("VARIABLE LABELS"))));
 
   // PSPP itself keeps one byte less of a label, and says so.
   std::string syntax = job.Read("job SPSS.sps");
   job.Write("job SPSS.sps", syntax.erase(syntax.find("xxx"), 1));
-  EXPECT_THAT(Pspp(job, {"job SPSS.sps"}, "LIST.\n"),
-              HasSubstr("IOBS,q,qSCORE,@1,A#B#,@2,@3,m_1,@4_1,@4_2,@5\n1,2,7,1,2,3,4,5,0,1,20.00\n"));
+  EXPECT_THAT(
+      Pspp(job, {"job SPSS.sps"}, "LIST.\n"),
+      HasSubstr("IOBS,q,qSCORE,@1,A#B#,@2,@3,m_1,@4_1,@4_2,@5\n1,2,7,1,2,3,4,5,0,1,20.00\n"));
 }
 
 TEST(SpssExport, Version8GoesOnInContinuationFiles) {

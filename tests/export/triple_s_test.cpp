@@ -49,8 +49,8 @@ TEST(TripleSExport, TheMetadataAloneIsEnoughToReadTheData) {
       "2|Women||Poor||-105||\n"
       "3||Tea+Café+Juice & \"ice\"|So;so|Al||7|-0.2500\n";
   for (const std::string name : {"a", "b", "c"}) {
-    EXPECT_EQ(Shell(job, "xmllint --noout --nonet " + name + ".xml && PYTHONUTF8=1 python3 reader.py " +
-                             name)
+    EXPECT_EQ(Shell(job, "xmllint --noout --nonet " + name +
+                             ".xml && PYTHONUTF8=1 python3 reader.py " + name)
                   .output,
               answers);
   }
@@ -78,7 +78,8 @@ TEST(TripleSExport, XmlIsWellFormedWhateverTheTextsAndEncoding) {
     SCOPED_TRACE(control);
     ExportJob job;
     job.control = control;
-    const std::string definitions = "DS $'R&D<é>' = $iobs/1,\nV $'R&D<é>' = 'Café <&L&>\x01<T=CDI&>',\n";
+    const std::string definitions =
+        "DS $'R&D<é>' = $iobs/1,\nV $'R&D<é>' = 'Café <&L&>\x01<T=CDI&>',\n";
     job.Load(job.control == "ASCII,\n" ? Utf8ToAnsi(definitions) : definitions, "id\n1\n");
     ASSERT_EQ(job.Export("SSS;RVQM"), 0) << job.log();
     for (const std::string name : {"job SSS.xml", "job RVQM.xml"}) {
@@ -103,10 +104,11 @@ TEST(TripleSExport, TheTextFormGivesSizesOrPositions) {
                     HasSubstr("TYPE CHARACTER\n        SIZE 12\n"), HasSubstr("SIZE 0 to 9999\n"),
                     HasSubstr("SIZE 0.0000 to 99.9999\n      END VARIABLE\n    END RECORD\n"
                               "  END SURVEY\nEND SSS\n")));
-  EXPECT_THAT(job.Text("places.sss"),
-              AllOf(HasSubstr("POSITION 1\n        VALUES\n          0 to 9\n"),
-                    HasSubstr("TYPE MULTIPLE\n        POSITION 3 TO 5\n        SPREAD 3\n"),
-                    HasSubstr("POSITION 35 TO 41\n        VALUES\n          -9.9999 to 99.9999\n")));
+  EXPECT_THAT(
+      job.Text("places.sss"),
+      AllOf(HasSubstr("POSITION 1\n        VALUES\n          0 to 9\n"),
+            HasSubstr("TYPE MULTIPLE\n        POSITION 3 TO 5\n        SPREAD 3\n"),
+            HasSubstr("POSITION 35 TO 41\n        VALUES\n          -9.9999 to 99.9999\n")));
 }
 
 TEST(EntryTexts, QuotingIsUndoneAndTagsAreDroppedOrBecomeElements) {
@@ -123,7 +125,8 @@ TEST(EntryTexts, QuotingIsUndoneAndTagsAreDroppedOrBecomeElements) {
       {"<&PAGE> <ML5", "<&PAGE> <ML5", "&lt;&amp;PAGE&gt; &lt;ML5"},
   };
   for (const auto& [text, plain, rvqm] : cases) {
-    EXPECT_EQ(exporter::EX_ConvertEntryText(exporter::FindFormat(ExportType::Quantum), text), plain);
+    EXPECT_EQ(exporter::EX_ConvertEntryText(exporter::FindFormat(ExportType::Quantum), text),
+              plain);
     EXPECT_EQ(exporter::EX_ConvertEntryText(exporter::FindFormat(ExportType::Rvqm), text), rvqm);
   }
 }

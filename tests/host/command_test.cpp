@@ -11,7 +11,8 @@ using testing::HasSubstr;
 
 // Runs shell commands with $zq, $library and $c_host set.
 Outcome RunCommands(const Job& job, const std::string& commands) {
-  return test::Shell(job, "zq='" ZQ_COMMAND "' library='" ZQ_LIBRARY "' c_host='" ZQ_C_HOST "'\n" + commands);
+  return test::Shell(
+      job, "zq='" ZQ_COMMAND "' library='" ZQ_LIBRARY "' c_host='" ZQ_C_HOST "'\n" + commands);
 }
 
 constexpr std::string_view kScript = R"(START CONTROL,

@@ -18,7 +18,8 @@ struct Outcome {
 // Runs shell commands in the job's folder, with no input.
 inline Outcome Shell(const Job& job, const std::string& commands) {
   job.Write("commands.sh", commands);
-  const std::string line = "cd '" + job.Path() + "' && bash commands.sh </dev/null >output.txt 2>&1";
+  const std::string line =
+      "cd '" + job.Path() + "' && bash commands.sh </dev/null >output.txt 2>&1";
   const int status = std::system(line.c_str());
   return {WEXITSTATUS(status), job.Read("output.txt")};
 }

@@ -50,8 +50,9 @@ std::string NumberColumn(std::int64_t number) {
 }
 
 std::string LineOf(const ExportField& field) {
-  return LocaleStringToUTF8String(CopyPadded(Utf8ToAnsi(field.outName), kNameColumns)) + ',' + KindLetter(field.kind) + ',' +
-         NumberColumn(field.Count()) + OutKindLetter(field) + ',' + NumberColumn(field.width) +
+  return LocaleStringToUTF8String(CopyPadded(Utf8ToAnsi(field.outName), kNameColumns)) + ',' +
+         KindLetter(field.kind) + ',' + NumberColumn(field.Count()) + OutKindLetter(field) + ',' +
+         NumberColumn(field.width) +
          NumberColumn(field.kind == VarType::Multi ? field.repeats : field.decimals) +
          NumberColumn(field.location);
 }

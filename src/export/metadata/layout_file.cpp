@@ -144,7 +144,8 @@ void WriteCodes(OutputFile& out, TextItem responses) {
 
 void ReportLeftOut(RunContext& run, Message message, const VarDirEntry& var, bool& ask) {
   if (!ask) return;
-  ask = ReportMessageWithWideText(run, message, Utf8ToWide(var.name), BoxType::YesNo) == Button::Yes;
+  ask =
+      ReportMessageWithWideText(run, message, Utf8ToWide(var.name), BoxType::YesNo) == Button::Yes;
 }
 
 void WriteQuestion(LayoutFile& file, const ExportField& field) {
