@@ -15,7 +15,7 @@ namespace zq::test {
 namespace {
 
 constexpr std::string_view kScript = R"(START CONTROL,
-C='job.asc', P(A)='copy.asc', CSV2002, XTABML,
+C='job.asc', P(A)='copy.asc', CSV2002, XTABML, EXPORT=CSV;SPSS,
 FINISH CONTROL,
 START DATA,
 SERIAL NUMBER IN COLUMNS 1-3,
@@ -64,8 +64,8 @@ struct Survey : Job {
   // The outputs that carry figures and no time of day.
   Files Figures() const {
     Files files;
-    for (const char* name :
-         {"job Tables.txt", "job Tables.csv", "again Tables.csv", "job.csv", "copy.asc"}) {
+    for (const char* name : {"job Tables.txt", "job Tables.csv", "again Tables.csv", "job CSV.csv",
+                             "job SPSS.txt", "copy.asc"}) {
       if (Exists(name)) files[name] = Read(name);
     }
     return files;
@@ -110,7 +110,7 @@ struct LaterRun {
 };
 
 std::vector<LaterRun> LaterRuns() {
-  std::vector<LaterRun> runs = {{"job.stp", "P"}, {"again.stp", ""}};
+  std::vector<LaterRun> runs = {{"job.stp", "P"}, {"job.stp", "X"}, {"again.stp", ""}};
   Survey survey;
   EXPECT_EQ(survey.RunFile("job.stp"), 0) << survey.log();
   for (LaterRun& run : runs) {
@@ -127,7 +127,7 @@ TEST_P(DiskFailure, AtAnyOperationGivesTheRightFiguresOrAReport) {
   Survey sound;
   ASSERT_EQ(sound.RunFile("job.stp"), 0) << sound.log();
   const Files right = sound.Figures();
-  ASSERT_THAT(right, testing::SizeIs(3));
+  ASSERT_THAT(right, testing::SizeIs(5));
 
   int nth = 1;
   for (;; ++nth) {
