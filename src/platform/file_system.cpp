@@ -17,10 +17,12 @@ namespace zq::platform {
 namespace {
 
 thread_local char lastErrorText[256];
+thread_local ErrorKind lastErrorKind = ErrorKind::Other;
 FileSystem* replacedFiles = nullptr;
 
 int Fail(int error) {
-  SetLastErrorText(std::strerror(error));
+  const bool lock = error == EAGAIN || error == EACCES;
+  SetLastErrorText(std::strerror(error), lock ? ErrorKind::Lock : ErrorKind::Other);
   return -1;
 }
 
@@ -190,7 +192,10 @@ std::string NativePath(std::string_view given) {
 
 std::string LastErrorText() { return lastErrorText; }
 
-void SetLastErrorText(std::string_view text) {
+bool LastErrorWasLock() { return lastErrorKind == ErrorKind::Lock; }
+
+void SetLastErrorText(std::string_view text, ErrorKind kind) {
+  lastErrorKind = kind;
   lastErrorText[text.copy(lastErrorText, sizeof lastErrorText - 1)] = '\0';
 }
 

@@ -72,7 +72,11 @@ std::string NativePath(std::string_view given);
 
 // The system's words for the latest failure of a file operation on this thread.
 std::string LastErrorText();
-void SetLastErrorText(std::string_view text);
+// Whether it was refused because another program has locked the bytes, as on a network share.
+bool LastErrorWasLock();
+
+enum class ErrorKind { Other, Lock };
+void SetLastErrorText(std::string_view text, ErrorKind kind = ErrorKind::Other);
 
 std::string CurrentFolder();
 std::optional<std::string> EnvironmentValue(const char* name);

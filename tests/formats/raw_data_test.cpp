@@ -150,14 +150,22 @@ TEST(RawFiles, LinesAreWholeAcrossBlocksAndOverlongOnesAreCut) {
   EXPECT_THAT(AsTexts(ReadAll(t, "a.asc", 4)), ElementsAre("AAAA", "1234", "BBBB", "5"));
 }
 
-TEST(RawFiles, FixedLengthReadingPassesOverALockedRecord) {
-  test::TestRun t;
-  t.job.Write("a.asc", "11\r\n22\r\n33\r\n");
-  // The open, then a seek and a read for each record.
-  const test::FaultyFiles files(5, test::FaultyFiles::Lasting::Once, ".asc");
-  DataFileDesc file = Open(t, "a.asc", RawOpenMode::Read, 4);
-  EXPECT_THAT(AsTexts(ReadAll(t, file, 2)), ElementsAre("11", "33"));
-  EXPECT_EQ(file.stream.lockedRecords, 1);
+TEST(RawFiles, FixedLengthReadingPassesOverALockedRecordAndNoOther) {
+  const struct {
+    platform::ErrorKind failure;
+    std::vector<std::string> records;
+  } cases[] = {{platform::ErrorKind::Lock, {"11", "33"}},
+               {platform::ErrorKind::Other, {"11", "22", "33"}}};
+  for (const auto& [failure, records] : cases) {
+    test::TestRun t;
+    t.job.Write("a.asc", "11\r\n22\r\n33\r\n");
+    // The open, then a seek and a read for each record.
+    test::FaultyFiles files(5, test::FaultyFiles::Lasting::Once, ".asc");
+    files.kind = failure;
+    DataFileDesc file = Open(t, "a.asc", RawOpenMode::Read, 4);
+    EXPECT_EQ(AsTexts(ReadAll(t, file, 2)), records);
+    EXPECT_EQ(file.stream.lockedRecords, 3 - std::ssize(records));
+  }
 }
 
 TEST(RawFiles, RetriedWriteLeavesNoHalfRecord) {

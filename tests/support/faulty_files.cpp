@@ -51,7 +51,7 @@ bool FaultyFiles::Fails(std::string_view operation, std::string_view path) {
   if (remaining_ > 0 || (remaining_ < 0 && lasting_ == Lasting::Once)) return false;
   if (!Failed()) failure_.append(operation).append(" ").append(path);
   if (onFailure) onFailure();
-  platform::SetLastErrorText("Simulated disk fault");
+  platform::SetLastErrorText("Simulated disk fault", kind);
   return true;
 }
 

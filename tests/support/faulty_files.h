@@ -31,6 +31,7 @@ class FaultyFiles : public platform::FileSystem {
   // The first operation that was made to fail, such as "write /folder/job Log.txt".
   const std::string& failure() const { return failure_; }
 
+  platform::ErrorKind kind = platform::ErrorKind::Other;
   // Called just before an operation fails.
   void (*onFailure)() = nullptr;
 

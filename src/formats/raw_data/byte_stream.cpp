@@ -31,11 +31,13 @@ std::int64_t ReadBlock(RunContext& run, ByteStream& stream, std::span<std::uint8
   return -1;
 }
 
+// Only a lock is a reason to pass a record over. Any other failure is one of the disk.
 std::int64_t ReadUnlockedRecord(RunContext& run, ByteStream& stream,
                                 std::span<std::uint8_t> record) {
   for (;; stream.filePos += std::ssize(record), ++stream.lockedRecords) {
     const std::int64_t count = stream.handle->ReadAt(stream.filePos, record);
     if (count >= 0) return count;
+    if (!platform::LastErrorWasLock()) return ReadBlock(run, stream, record);
     const std::int64_t size = stream.handle->Size();
     if (size < 0) {
       MsgBoxFileErr(run, Message::UnableToRead, stream.name);

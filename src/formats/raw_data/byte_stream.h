@@ -32,8 +32,8 @@ struct ByteStream {
   std::unique_ptr<platform::File> handle;
   std::string name;
 
-  // When not 0, the file is read this many bytes at a time, and a piece that cannot be read is
-  // taken to be locked by another program and passed over.
+  // When not 0, the file is read this many bytes at a time, and a piece that another program
+  // has locked is passed over.
   std::size_t fixedLength = 0;
   std::int64_t lockedRecords = 0;
 
