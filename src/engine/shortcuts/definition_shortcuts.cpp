@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "engine/input/csv_fields.h"
@@ -53,18 +54,29 @@ struct Definer {
               code);
   }
 
+  // The last of the flags is the lowest bit.
+  std::uint64_t FlagBits(const Categories& flags) {
+    std::uint64_t bits = 0;
+    if (flags.source == Source::ColumnFlags) {
+      for (const char flag : ColumnBytes(tx.raw, flags.place, flags.count, tx.input.scratch))
+        bits = bits * 2 + (flag == '1');
+    } else if (flags.source == Source::CsvFlags) {
+      for (std::size_t i = 0; i < flags.count; ++i)
+        bits = bits * 2 + (csv.Of(flags.place + i) == flags.lowest);
+    } else {
+      ForEachFieldWord(flags.place, flags.count, [&](std::uint32_t word, std::uint16_t mask) {
+        const int behind = std::countr_zero(mask);
+        bits = bits << (std::bit_width(mask) - behind) | (record[word] & mask) >> behind;
+      });
+    }
+    return bits;
+  }
+
   // The first of the categories is the top bit.
   std::uint64_t ChosenBits(const Categories& categories) {
-    if (categories.source != Source::Flags) {
-      const std::uint64_t place = PlaceOfValue(categories);
-      return (place < categories.count ? kTopBit : 0) >> place % kRegisterBits;
-    }
-    std::uint64_t bits = 0;
-    for (const char flag :
-         ColumnBytes(tx.raw, categories.place, categories.count, tx.input.scratch)) {
-      bits = bits * 2 + (flag == '1');
-    }
-    return bits << (kRegisterBits - categories.count) % kRegisterBits;
+    if (categories.AreFlags()) return FlagBits(categories) << (kRegisterBits - categories.count);
+    const std::uint64_t place = PlaceOfValue(categories);
+    return (place < categories.count ? kTopBit : 0) >> place % kRegisterBits;
   }
 
   void DefineMulti(const Definition& definition, std::span<const Categories> all) {
@@ -140,7 +152,7 @@ std::optional<Categories> ReadCategories(const Instruction*& in) {
   Categories categories = ReadSource(in);
   if (in->opcode == OP_FLAGCOLS && in->U32(3) > 0) {
     const Instruction& flags = *in++;
-    return Categories{.source = Source::Flags, .place = flags.U32(1), .count = flags.U32(3)};
+    return Categories{.source = Source::ColumnFlags, .place = flags.U32(1), .count = flags.U32(3)};
   }
   const auto range = ReadRange(in);
   if (!range || range->second < range->first ||
@@ -160,7 +172,7 @@ std::optional<Definition> ReadDefinition(const Instruction* in, std::vector<Cate
   while (in->opcode != OP_SSTORE && in->opcode != OP_MSTORE) {
     std::optional<Categories> categories = ReadCategories(in);
     if (!categories || (categories->source == Source::Previous && !hasValue)) return std::nullopt;
-    hasValue = categories->source != Source::Flags;
+    hasValue = !categories->AreFlags();
     hasFlags |= !hasValue;
     categories->firstCode = codes + 1;
     codes += categories->count;
@@ -176,6 +188,78 @@ std::optional<Definition> ReadDefinition(const Instruction* in, std::vector<Cate
                     in + 1};
 }
 
+// Yes/no answers come in long rows: a variable of one bit for each field, then a multi-coded one
+// that gathers them. What follows makes each such row a single set of flags.
+
+std::uint64_t FirstBit(const Definition& multi) {
+  return std::uint64_t{multi.recordWord - 1} * kWordBits + multi.bitOrShift;
+}
+
+// A variable of one bit holds its one code alike as a single-coded and as a multi-coded one.
+void MakeMultiIfOneBit(Definition& definition, const Categories& last) {
+  const auto mask = static_cast<std::uint16_t>(~definition.bitsOrMask);
+  if (definition.multi || last.firstCode != 1 || last.count != 1 ||
+      mask != 1u << definition.bitOrShift) {
+    return;
+  }
+  definition.multi = true;
+  definition.bitOrShift = kWordBits - 1 - definition.bitOrShift;
+  definition.bitsOrMask = 1;
+}
+
+// The same categories as a flag, where they can be one.
+Categories AsFlag(Categories categories) {
+  if (categories.count != 1) return categories;
+  if (categories.source == Source::CsvField) {
+    categories.source = Source::CsvFlags;
+  } else if (categories.source == Source::Variable && categories.widthOrMask == 1 &&
+             categories.lowest == 1 && categories.place < UINT32_MAX / kWordBits) {
+    categories.source = Source::BitFlags;
+    categories.place = categories.place * kWordBits - 1 - categories.shift;
+  }
+  return categories;
+}
+
+bool ContinuesFlags(const Categories& flags, const Categories& next) {
+  return flags.AreFlags() && next.source == flags.source && next.lowest == flags.lowest &&
+         next.place == flags.place + flags.count;
+}
+
+// For the latest definition, a multi-coded one.
+void JoinFlags(Definition& definition, std::vector<Categories>& all) {
+  std::size_t end = definition.firstCategories;
+  for (std::size_t i = end; i < all.size(); ++i) {
+    const bool valueNeeded = i + 1 < all.size() && all[i + 1].source == Source::Previous;
+    const Categories next = valueNeeded ? all[i] : AsFlag(all[i]);
+    if (end > definition.firstCategories && ContinuesFlags(all[end - 1], next)) {
+      all[end - 1].count += next.count;
+    } else {
+      all[end++] = next;
+    }
+  }
+  all.resize(end);
+  definition.categoriesCount = static_cast<std::uint32_t>(end) - definition.firstCategories;
+}
+
+// Makes the latest definition part of the one just before it, if both store a row of CSV flags and
+// the rows meet in the line as well as in the record.
+bool JoinDefinitions(Definition& before, const Definition& latest, std::vector<Categories>& all) {
+  const auto isRow = [&](const Definition& definition) {
+    const Categories& first = all[definition.firstCategories];
+    return first.source == Source::CsvFlags && first.count == definition.bitsOrMask;
+  };
+  Categories& flags = all[before.firstCategories];
+  if (!isRow(before) || !isRow(latest) || !ContinuesFlags(flags, all.back()) ||
+      FirstBit(latest) != FirstBit(before) + flags.count ||
+      before.bitOrShift + flags.count + latest.bitsOrMask > kRegisterBits) {
+    return false;
+  }
+  flags.count = before.bitsOrMask += latest.bitsOrMask;
+  before.resume = latest.resume;
+  all.pop_back();
+  return true;
+}
+
 }  // namespace
 
 void AddDefinitionShortcuts(COMTXI& tx) {
@@ -184,13 +268,17 @@ void AddDefinitionShortcuts(COMTXI& tx) {
   for (Instruction& in : tx.program.instructions) {
     if (in.opcode != OP_LISTA) continue;
     const std::size_t kept = categories.size();
-    const std::optional<Definition> definition = ReadDefinition(&in + 1, categories);
+    std::optional<Definition> definition = ReadDefinition(&in + 1, categories);
     if (!definition) {
       categories.resize(kept);
       continue;
     }
-    if (!definitions.empty() && definitions.back().resume == &in)
+    MakeMultiIfOneBit(*definition, categories.back());
+    if (definition->multi) JoinFlags(*definition, categories);
+    if (!definitions.empty() && definitions.back().resume == &in) {
+      if (JoinDefinitions(definitions.back(), *definition, categories)) continue;
       definitions.back().resume = nullptr;
+    }
     in.handler = Define;
     in.shortcut = static_cast<std::uint32_t>(definitions.size());
     definitions.push_back(*definition);

@@ -24,7 +24,10 @@ struct Categories {
     CsvField,  // The number in the CSV field of variable `place`.
     Variable,  // Record word `place`, shifted right and masked.
     Previous,  // The value of the categories before.
-    Flags,     // No value: each raw column from `place` is a category, chosen by a '1'.
+    // These have no value, but a flag for each category.
+    ColumnFlags,  // The raw columns from `place`, chosen by a '1'.
+    CsvFlags,     // The CSV fields of the variables from `place`, chosen by the number `lowest`.
+    BitFlags,     // The bits of the record from bit `place`.
   };
   Source source = Source::Previous;
   std::uint8_t shift = 0;
@@ -33,12 +36,14 @@ struct Categories {
   std::int32_t lowest = 0;
   std::uint32_t count = 0;
   Code firstCode = 1;
+
+  bool AreFlags() const { return source >= Source::ColumnFlags; }
 };
 
 struct Definition {
   std::uint32_t firstCategories = 0;  // In `Shortcuts::categories`, behind those of the one before.
   std::uint32_t categoriesCount = 0;
-  bool multi = false;
+  bool multi = false;  // Also for one or more single-coded variables of one bit each.
   // The operands of the store: a multi's first bit and bits, or a single's shift and mask to keep.
   std::uint32_t recordWord = 0;
   std::uint16_t bitOrShift = 0;
@@ -47,20 +52,40 @@ struct Definition {
   const Instruction* resume = nullptr;
 };
 
+// The operands of an OP_SCODE or OP_MCODES.
+struct CodedVariable {
+  bool multi = false;
+  std::uint32_t recordWord = 0;
+  std::uint16_t firstBit = 0;
+  std::uint16_t bits = 0;
+  std::uint16_t codes = 0;
+};
+
 struct Tabulation {
   CountedTable table;
   std::span<const Instruction> weights;  // The instructions that set them.
-  Instruction rows;                      // An OP_SCODE or OP_MCODES.
+  CodedVariable rows;
   std::span<const Instruction> columns;  // The instructions that fill list B.
   // The instruction behind it, unless that begins the next tabulation of the list and that one has
   // the same weights and columns.
   const Instruction* resume = nullptr;
 };
 
+// Consecutive blocks that hold nothing but tabulations with the same weights and columns, each into
+// cells of its own. No record can tell in which order those are done, so its weights and columns
+// are worked out once for all the blocks.
+struct Sweep {
+  std::uint32_t firstTabulation = 0;
+  std::uint32_t tabulationCount = 0;
+  const Instruction* format = nullptr;    // Of each block.
+  const Instruction* blockEnd = nullptr;  // Of the last block.
+};
+
 struct Shortcuts {
   std::vector<Categories> categories;
   std::vector<Definition> definitions;
   std::vector<Tabulation> tabulations;
+  std::vector<Sweep> sweeps;
 };
 
 // Each looks through the loaded code for its kind of statement.

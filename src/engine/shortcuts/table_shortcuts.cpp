@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/interpreter/control_opcodes.h"
 #include "engine/shortcuts/shortcuts.h"
 #include "engine/tables/cell_counter.h"
 
@@ -15,22 +16,33 @@ constexpr Opcode kWeightOpcodes[] = {OP_LOADW,  OP_LOADIV,     OP_KF64,      OP_
 constexpr Opcode kColumnOpcodes[] = {OP_LISTB,     OP_SCODE,     OP_MCODES,
                                      OP_CONSTCODE, OP_LISTCHECK, OP_PAIRCODES};
 
+// Few enough records to stay in the processor's nearest cache beside the cells of a table.
+constexpr std::uint32_t kGroupRecords = 128;
+
 void Execute(COMTXI& tx, std::span<const Instruction> instructions) {
   for (const Instruction& in : instructions) in.handler(tx, in);
 }
 
+void SetWeightsAndColumns(COMTXI& tx, const Tabulation& tabulation) {
+  tx.reg.weight = tx.reg.factor = 1;
+  Execute(tx, tabulation.weights);
+  Execute(tx, tabulation.columns);
+}
+
 template <typename Counter>
-void CountRows(COMTXI& tx, const Counter& counter, const Tabulation& tabulation) {
-  const Instruction& rows = tabulation.rows;
-  const std::uint16_t* const words = tx.records.At(rows.U32(1));
+[[gnu::always_inline]] inline void CountRows(COMTXI& tx, const Counter& counter,
+                                             const Tabulation& tabulation,
+                                             const std::uint16_t* record) {
+  const CodedVariable& rows = tabulation.rows;
+  const std::uint16_t* const words = record + rows.recordWord - 1;
+  if (!rows.multi) {
+    const Code code = GetSingleCode(*words, rows.firstBit, rows.bits);
+    if (code >= 1 && code <= rows.codes) return counter.AddToRows(tabulation.table, {&code, 1});
+    return counter.AddToRows(tabulation.table, {});
+  }
   Code* const codes = tx.lists.a.codes.data();
   std::size_t count = 0;
-  if (rows.opcode == OP_SCODE) {
-    codes[0] = rows.SingleCodeIn(*words);
-    count = codes[0] >= 1 && codes[0] <= rows.Word(5);
-  } else {
-    ForEachSetBit(words, rows.Word(3), rows.Word(4), [&](Code bit) { codes[count++] = bit + 1; });
-  }
+  ForEachSetBit(words, rows.firstBit, rows.bits, [&](Code bit) { codes[count++] = bit + 1; });
   counter.AddToRows(tabulation.table, {codes, count});
 }
 
@@ -39,14 +51,78 @@ Flow Tabulate(COMTXI& tx, const Instruction& in) {
   const Tabulation* last = first;
   while (last->resume == nullptr) ++last;
 
-  tx.reg.weight = tx.reg.factor = 1;
-  Execute(tx, first->weights);
-  Execute(tx, first->columns);
+  SetWeightsAndColumns(tx, *first);
   WithCellCounter(tx, first->table, [&](const auto& counter) {
     for (const Tabulation& tabulation : std::span(first, last + 1))
-      CountRows(tx, counter, tabulation);
+      CountRows(tx, counter, tabulation, tx.records.words);
   });
   tx.control.resume = last->resume;
+  return Flow::Resume;
+}
+
+// Records that are ready to be counted in the tables of a sweep.
+struct RecordGroup {
+  struct Member {
+    const std::uint16_t* words;
+    Amounts amounts;
+    std::size_t columnCount;
+  };
+  std::vector<Member> members;
+  std::vector<std::uint32_t> columns;  // Those of each member in turn.
+};
+
+void GatherGroup(COMTXI& tx, const Tabulation& tabulation, std::uint32_t first,
+                 RecordGroup& group) {
+  Records& records = tx.records;
+  group.members.clear();
+  group.columns.clear();
+  const std::uint32_t end = std::min(first + kGroupRecords, records.loaded);
+  for (std::uint32_t record = first; record < end; ++record) {
+    if (records.progress[record].waitsFor != 0) continue;
+    records.Select(record);
+    SetWeightsAndColumns(tx, tabulation);
+    const std::span<const std::uint32_t> columns = RecordColumns(tx, tabulation.table.columns);
+    if (columns.empty()) continue;
+    group.members.push_back({records.words, RecordAmounts(tx), columns.size()});
+    group.columns.insert(group.columns.end(), columns.begin(), columns.end());
+  }
+}
+
+// Takes a copy of the tabulation, which the compiler can then keep in registers.
+template <typename Counter>
+void CountGroup(COMTXI& tx, Counter counter, const Tabulation tabulation,
+                const RecordGroup& group) {
+  const std::uint32_t* columns = group.columns.data();
+  for (const RecordGroup::Member& member : group.members) {
+    counter.columns = {columns, member.columnCount};
+    counter.amounts = member.amounts;
+    columns += member.columnCount;
+    CountRows(tx, counter, tabulation, member.words);
+  }
+}
+
+bool AnyRecordWaitsIn(const Records& records, const Block& code) {
+  return std::ranges::any_of(std::span(records.progress).first(records.loaded),
+                             [&](RecordProgress record) { return code.Holds(record.waitsFor); });
+}
+
+Flow RunSweep(COMTXI& tx, const Instruction& in) {
+  const Sweep& sweep = tx.shortcuts.sweeps[in.shortcut];
+  if (!tx.control.loopsBlocks || AnyRecordWaitsIn(tx.records, {sweep.format, sweep.blockEnd})) {
+    return ControlHandler(OP_BLOCK)(tx, in);
+  }
+  Execute(tx, {sweep.format, 1});
+  const auto tabulations =
+      std::span(tx.shortcuts.tabulations).subspan(sweep.firstTabulation, sweep.tabulationCount);
+  RecordGroup group;
+  for (std::uint32_t first = 0; first < tx.records.loaded && !PumpMessages(tx.run);
+       first += kGroupRecords) {
+    GatherGroup(tx, tabulations.front(), first, group);
+    WithCounterOfKind(tx, tabulations.front().table.kind, [&](const auto& counter) {
+      for (const Tabulation& tabulation : tabulations) CountGroup(tx, counter, tabulation, group);
+    });
+  }
+  tx.control.resume = sweep.blockEnd + 1;
   return Flow::Resume;
 }
 
@@ -57,16 +133,23 @@ std::span<const Instruction> ReadRun(const Instruction*& in, std::span<const Opc
   return {first, in};
 }
 
+std::optional<CodedVariable> ReadRows(const Instruction& in) {
+  if (in.opcode == OP_SCODE) {
+    const auto bits = static_cast<std::uint16_t>(kWordBits - in.Word(4));
+    return CodedVariable{false, in.U32(1), in.Word(3), bits, in.Word(5)};
+  }
+  if (in.opcode != OP_MCODES || in.Word(4) > kMaxCodes) return std::nullopt;
+  return CodedVariable{true, in.U32(1), in.Word(3), in.Word(4), in.Word(4)};
+}
+
 // From behind an OP_RESET.
 std::optional<Tabulation> ReadTabulation(const Instruction* in) {
   const std::span<const Instruction> weights = ReadRun(in, kWeightOpcodes);
-  const Instruction& rows = *in++;
-  const bool coded =
-      rows.opcode == OP_SCODE || (rows.opcode == OP_MCODES && rows.Word(4) <= kMaxCodes);
-  if (!coded || in->opcode != OP_LISTB) return std::nullopt;
+  const std::optional<CodedVariable> rows = ReadRows(*in++);
+  if (!rows || in->opcode != OP_LISTB) return std::nullopt;
   const std::span<const Instruction> columns = ReadRun(in, kColumnOpcodes);
   if (in->opcode != OP_TABCOUNT) return std::nullopt;
-  return Tabulation{CountedTable(*in), weights, rows, columns, in + 1};
+  return Tabulation{CountedTable(*in), weights, *rows, columns, in + 1};
 }
 
 bool IsSameCode(std::span<const Instruction> first, std::span<const Instruction> second) {
@@ -78,6 +161,47 @@ bool IsSameCode(std::span<const Instruction> first, std::span<const Instruction>
 bool CountAlike(const Tabulation& first, const Tabulation& second) {
   return first.table.kind == second.table.kind && first.table.columns == second.table.columns &&
          IsSameCode(first.weights, second.weights) && IsSameCode(first.columns, second.columns);
+}
+
+bool LiesBehind(const Tabulation& later, const Tabulation& earlier) {
+  return later.table.offset >= earlier.table.offset + earlier.table.Bytes();
+}
+
+// The sweep of the one block that begins here, if it suits. Every block starts with its format.
+std::optional<Sweep> ReadSweep(const COMTXI& tx, const Instruction* in) {
+  if (in->opcode != OP_BLOCK || in[1].opcode != OP_FORMAT || in[2].handler != Tabulate) {
+    return std::nullopt;
+  }
+  const Tabulation* const first = &tx.shortcuts.tabulations[in[2].shortcut];
+  const Tabulation* last = first;
+  for (; last->resume == nullptr; ++last) {
+    if (!LiesBehind(last[1], *last)) return std::nullopt;
+  }
+  const Instruction* const end = last->resume;
+  if (end->opcode != OP_BLOCKEND || end->position - in->position != in->U32(1)) return std::nullopt;
+  return Sweep{in[2].shortcut, static_cast<std::uint32_t>(last - first + 1), in + 1, end};
+}
+
+bool Continues(const Shortcuts& shortcuts, const Sweep& sweep, const Sweep& next) {
+  const Tabulation* const first = &shortcuts.tabulations[next.firstTabulation];
+  return sweep.blockEnd + 2 == next.format && IsSameCode({sweep.format, 1}, {next.format, 1}) &&
+         CountAlike(first[-1], *first) && LiesBehind(*first, first[-1]);
+}
+
+void AddSweeps(COMTXI& tx) {
+  std::vector<Sweep>& sweeps = tx.shortcuts.sweeps;
+  for (Instruction& in : tx.program.instructions) {
+    const std::optional<Sweep> sweep = ReadSweep(tx, &in);
+    if (!sweep) continue;
+    if (!sweeps.empty() && Continues(tx.shortcuts, sweeps.back(), *sweep)) {
+      sweeps.back().tabulationCount += sweep->tabulationCount;
+      sweeps.back().blockEnd = sweep->blockEnd;
+    } else {
+      in.handler = RunSweep;
+      in.shortcut = static_cast<std::uint32_t>(sweeps.size());
+      sweeps.push_back(*sweep);
+    }
+  }
 }
 
 }  // namespace
@@ -96,6 +220,7 @@ void AddTableShortcuts(COMTXI& tx) {
     in.shortcut = static_cast<std::uint32_t>(tabulations.size());
     tabulations.push_back(*tabulation);
   }
+  AddSweeps(tx);
 }
 
 }  // namespace zq::engine

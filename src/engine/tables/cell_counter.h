@@ -56,7 +56,7 @@ struct CellCounter {
   }
 
   // Counts a record with these row codes.
-  void AddToRows(const CountedTable& table, std::span<const Code> codes) const {
+  [[gnu::always_inline]] void AddToRows(const CountedTable& table, std::span<const Code> codes) const {
     // A three-line total has a row for the records without an answer and one for those with.
     const Code totalLine = codes.empty() ? 1 : 2;
     const bool lineOnly = table.threeLineTotal && codes.empty();
@@ -69,26 +69,35 @@ struct CellCounter {
   }
 };
 
-// Calls `count` with the CellCounter that suits the table's cells and columns, unless the record
+// Calls `count` with a CellCounter for that kind of cell, still without columns and amounts.
+template <typename Count>
+void WithCounterOfKind(COMTXI& tx, CellKind kind, Count count) {
+  std::uint8_t* const data = tx.tables.At(0);
+  switch (kind) {
+    case CellKind::SingleUnweighted:
+      return count(CellCounter<float, 1>{data});
+    case CellKind::SingleWeighted:
+      return count(CellCounter<float, 2>{data});
+    case CellKind::DoubleUnweighted:
+      return count(CellCounter<double, 1>{data});
+    case CellKind::DoubleWeighted:
+      return count(CellCounter<double, 2>{data});
+    case CellKind::DoubleEffective:
+      return count(CellCounter<double, 3>{data});
+  }
+}
+
+// Calls `count` with the CellCounter for the current record and that table, unless the record
 // counts in no column.
 template <typename Count>
 void WithCellCounter(COMTXI& tx, const CountedTable& table, Count count) {
   const std::span<const std::uint32_t> columns = RecordColumns(tx, table.columns);
   if (columns.empty()) return;
-  std::uint8_t* const data = tx.tables.At(0);
-  const Amounts amounts = RecordAmounts(tx);
-  switch (table.kind) {
-    case CellKind::SingleUnweighted:
-      return count(CellCounter<float, 1>{data, columns, amounts});
-    case CellKind::SingleWeighted:
-      return count(CellCounter<float, 2>{data, columns, amounts});
-    case CellKind::DoubleUnweighted:
-      return count(CellCounter<double, 1>{data, columns, amounts});
-    case CellKind::DoubleWeighted:
-      return count(CellCounter<double, 2>{data, columns, amounts});
-    case CellKind::DoubleEffective:
-      return count(CellCounter<double, 3>{data, columns, amounts});
-  }
+  WithCounterOfKind(tx, table.kind, [&](auto counter) {
+    counter.columns = columns;
+    counter.amounts = RecordAmounts(tx);
+    count(counter);
+  });
 }
 
 }  // namespace zq::engine

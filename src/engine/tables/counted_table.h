@@ -46,6 +46,9 @@ struct CountedTable {
         threeLineTotal((in.Word(8) & kCountThreeLineTotal) != 0) {}
 
   std::size_t SectionCells() const { return std::size_t{rows.size} * columns.size; }
+  std::int64_t Bytes() const {
+    return static_cast<std::int64_t>(SectionCells() * SectionCount(kind) * CellBytes(kind));
+  }
 };
 
 }  // namespace zq::engine

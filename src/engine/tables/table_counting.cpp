@@ -66,9 +66,7 @@ bool HoldsTable(const TablesStore& tables, const Instruction& in) {
   const CountedTable table(in);
   const std::size_t leastRows = in.opcode == Opcode::OP_TABINC ? std::size_t{kStatisticsRows} : 1;
   if (!IsValid(table.kind) || table.rows.size < leastRows || table.columns.size == 0) return false;
-  const std::size_t bytes = table.SectionCells() * SectionCount(table.kind) * CellBytes(table.kind);
-  return table.offset % CellBytes(table.kind) == 0 &&
-         tables.Holds(table.offset, static_cast<std::int64_t>(bytes));
+  return table.offset % CellBytes(table.kind) == 0 && tables.Holds(table.offset, table.Bytes());
 }
 
 Handler CountingHandler(Opcode opcode) {

@@ -1,6 +1,9 @@
 #include "formats/raw_data/csv_lines.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "formats/raw_data/text_lines.h"
@@ -13,6 +16,39 @@ namespace {
 
 // Far beyond any real line, and within the reach of the 32-bit field starts.
 constexpr std::size_t kMaxLineBytes = std::size_t{1} << 28;
+
+// Separators are looked for in this many bytes at once.
+constexpr std::size_t kStepBytes = sizeof(std::uint64_t);
+
+// The fields that begin behind the separators of one step, counted from the step's first byte.
+struct StepFields {
+  std::array<std::uint32_t, kStepBytes> starts;
+  std::uint32_t count;
+};
+
+// By SeparatorBits.
+constexpr auto kStepFields = [] {
+  std::array<StepFields, 1 << kStepBytes> all{};
+  for (std::size_t bits = 0; bits < all.size(); ++bits) {
+    for (std::uint32_t byte = 0; byte < kStepBytes; ++byte) {
+      if (bits >> byte & 1) all[bits].starts[all[bits].count++] = byte + 1;
+    }
+  }
+  return all;
+}();
+
+// Bit i tells whether byte i of the step is the separator.
+std::size_t SeparatorBits(const char* step, char separator) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101;
+  constexpr std::uint64_t kLowBits = 0x7F * kEachByte;
+  constexpr std::uint64_t kGatherTopBits = 0x0002'0408'1020'4081;  // Into the highest byte.
+  std::uint64_t bytes;
+  std::memcpy(&bytes, step, kStepBytes);
+  bytes ^= static_cast<unsigned char>(separator) * kEachByte;
+  const std::uint64_t topBitsOfZeros = ~(((bytes & kLowBits) + kLowBits) | bytes | kLowBits);
+  return topBitsOfZeros * kGatherTopBits >> 56;
+}
 
 // One line of the file as 8-bit text, whatever its quotes say.
 std::optional<std::string_view> NextPhysicalLine(RunContext& run, ByteStream& stream,
@@ -47,6 +83,11 @@ void AddEndedFields(std::string_view text, CsvReader& csv) {
   const char separator = csv.separator;
   std::size_t count = csv.fieldCount;
   std::uint32_t next = starts[count];
+  for (; text.size() >= kStepBytes; text.remove_prefix(kStepBytes), next += kStepBytes) {
+    const StepFields& fields = kStepFields[SeparatorBits(text.data(), separator)];
+    for (std::size_t i = 0; i < kStepBytes; ++i) starts[count + 1 + i] = next + fields.starts[i];
+    count += fields.count;
+  }
   for (const char c : text) {
     starts[count + 1] = ++next;
     count += c == separator;
