@@ -111,6 +111,91 @@ TEST(Counting, RecordsFollowTheirJumpsFromBlockToBlock) {
   }
 }
 
+// Blocks of plain tables are counted a table at a time, and NOLOOP counts a record at a time. The
+// weights make a sum depend on the order of its terms.
+TEST(Counting, TheOrderOfWorkChangesNoBitOfAnyCell) {
+  constexpr int kRespondents = 300;
+  std::mt19937 random(1);
+  std::string data;
+  for (int serial = 1; serial <= kRespondents; ++serial) {
+    data += std::to_string(1000 + serial).substr(1) + "123"[random() % 3];
+    for (int flag = 0; flag < 3; ++flag) data += "01"[random() % 2];
+    data += std::to_string(10000 + random() % 90000) + "\n";
+  }
+  const std::string definitions = std::string(kSmallDefinitions) + "D S$BIG=$SEX/1-2,F*400,\n";
+  for (const std::string_view jump :
+       {"", "IF $BRAND/1, GOTO @MIDDLE,", "IF $BRAND/1, GOTO FINISH,"}) {
+    SCOPED_TRACE(jump);
+    const std::string tables =
+        "SELECT WR $WT," + std::string(jump) +
+        "T #A=$BIG*$BRAND, T #B=$BIG*$BRAND, T #C=$BRAND*$BRAND, T #D(F=ANR)=$SEX*$BRAND,\n"
+        "@MIDDLE, T #E=$BIG*$BRAND, T #F=$BIG*$SEX, T #G=$BIG*$SEX, T #H=$BIG*$SEX+$SPEND,\n"
+        "T #I(F=ANC)=$BIG*$BRAND, T #J=$BIG*$BRAND,";
+    TablesJob batched;
+    TablesJob singly;
+    batched.Write("job.asc", data);
+    singly.Write("job.asc", data);
+    ASSERT_EQ(batched.Count(tables, "", definitions), 0) << batched.Text("job Listing.txt");
+    ASSERT_EQ(singly.Count(tables, "NOLOOP,", definitions), 0);
+    EXPECT_TRUE(batched.Read("kfile/job.itf") == singly.Read("kfile/job.itf"));
+    EXPECT_EQ(batched.Section("J", 1)[0] == kRespondents, !jump.ends_with("FINISH,"));
+  }
+}
+
+// A variable for each yes/no field, and multi-coded variables that gather some of them.
+TEST(Counting, RowsOfCsvFlagsKeepEachAnswerInItsPlace) {
+  constexpr int kFlags = 150;
+  constexpr int kOtherValue = 40;  // This one flag is set by a 2.
+  constexpr int kSkipped = 100;    // Half the respondents jump over this one, into the row.
+  constexpr int kRespondents = 20;
+  constexpr std::string_view kFields[] = {"1", "1", " 1", "01", "0", "", "2", "11", "U"};
+  std::mt19937 random(1);
+  std::string data = "half";
+  std::string definitions = "D S$HALF=$*/1-2,\n";
+  for (int flag = 0; flag < kFlags; ++flag) {
+    data += ",f" + std::to_string(kFlags - 1 - flag);
+    if (flag == kSkipped) definitions += "IF $HALF/2, GOTO @ON,\n";
+    definitions += "D S$F" + std::to_string(flag) + (flag == kOtherValue ? "=$*/2,\n" : "=$*/1,\n");
+    if (flag == kSkipped) definitions += "@ON,\n";
+  }
+  Cells chosen(kFlags);
+  for (int respondent = 0; respondent < kRespondents; ++respondent) {
+    data += "\n" + std::to_string(1 + respondent % 2);
+    for (int flag = kFlags - 1; flag >= 0; --flag) {
+      const std::string field(kFields[random() % std::size(kFields)]);
+      data += "," + field;
+      if (flag == kSkipped && respondent % 2 == 1) continue;
+      chosen[flag] += std::atoi(field.c_str()) == (flag == kOtherValue ? 2 : 1);
+    }
+  }
+
+  const struct {
+    int first, count, step;
+  } gathered[] = {{0, 45, 1}, {45, 33, 1}, {78, 40, 1}, {118, 32, 1}, {7, 20, 7}, {99, 9, -1}};
+  std::string tables;
+  std::vector<Cells> expected;
+  for (const auto& [first, count, step] : gathered) {
+    const std::string name = "M" + std::to_string(expected.size());
+    definitions += "D M$" + name + "=";
+    tables += "T #" + name + "=$" + name + "*,\n";
+    Cells& counts = expected.emplace_back(1, kRespondents);
+    for (int i = 0; i < count; ++i) {
+      definitions += "$F" + std::to_string(first + i * step) + "/1,\n";
+      counts.push_back(chosen[first + i * step]);
+    }
+  }
+  TablesJob job;
+  job.Write("data.csv", data);
+  ASSERT_EQ(job.Run(Stage("CONTROL", "C='data.csv',") + Stage("DATA", definitions) +
+                        Stage("TABLES", tables),
+                    "CE"),
+            0)
+      << job.Text("job Listing.txt") << job.log();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(job.Section("M" + std::to_string(i)), expected[i]) << "M" << i;
+  }
+}
+
 TEST(Counting, LongRecordsAreCountedInSeveralBatches) {
   // 900 texts make a record of 3.6 million words, so that a batch holds four.
   std::string tables = "T #T=$BRAND*$SEX,\n";

@@ -55,6 +55,16 @@ std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column) {
   return WithAllDigits(RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx))), field);
 }
 
+std::uint64_t CsvIntegers::EqualTo(std::int64_t value, std::size_t firstVariable,
+                                   std::size_t count) const {
+  const CsvIntegers line = *this;  // A copy can stay in registers.
+  std::uint64_t bits = 0;
+  for (std::size_t variable = firstVariable; variable < firstVariable + count; ++variable) {
+    bits = bits * 2 + (line.Of(variable) == value);
+  }
+  return bits;
+}
+
 Flow TX_CsvFieldToVar(COMTXI& tx, const Instruction& in) {
   const Input& input = CsvInput(tx);
   const std::uint32_t column = CsvColumnOf(input.columnOf, in.Word(1));

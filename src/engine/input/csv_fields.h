@@ -30,6 +30,9 @@ class CsvIntegers {
         fields_(CsvInput(tx).csv.Fields()),
         ifBlank_(OptionInteger(tx, Opt::IFB)) {}
 
+  // A bit for each of up to 64 variables, the last one lowest: whether its field has that value.
+  std::uint64_t EqualTo(std::int64_t value, std::size_t firstVariable, std::size_t count) const;
+
   std::int64_t Of(std::size_t variable) const {
     const std::uint32_t column = CsvColumnOf(columnOf_, variable);
     const std::string_view field = fields_[column];

@@ -61,8 +61,7 @@ struct Definer {
       for (const char flag : ColumnBytes(tx.raw, flags.place, flags.count, tx.input.scratch))
         bits = bits * 2 + (flag == '1');
     } else if (flags.source == Source::CsvFlags) {
-      for (std::size_t i = 0; i < flags.count; ++i)
-        bits = bits * 2 + (csv.Of(flags.place + i) == flags.lowest);
+      bits = csv.EqualTo(flags.lowest, flags.place, flags.count);
     } else {
       ForEachFieldWord(flags.place, flags.count, [&](std::uint32_t word, std::uint16_t mask) {
         const int behind = std::countr_zero(mask);

@@ -56,7 +56,8 @@ struct CellCounter {
   }
 
   // Counts a record with these row codes.
-  [[gnu::always_inline]] void AddToRows(const CountedTable& table, std::span<const Code> codes) const {
+  [[gnu::always_inline]] void AddToRows(const CountedTable& table,
+                                        std::span<const Code> codes) const {
     // A three-line total has a row for the records without an answer and one for those with.
     const Code totalLine = codes.empty() ? 1 : 2;
     const bool lineOnly = table.threeLineTotal && codes.empty();

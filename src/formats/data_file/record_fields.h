@@ -57,8 +57,8 @@ void ForEachFieldWord(std::uint32_t first, std::uint32_t count, Visit visit) {
 
 // Calls `visit(i)`, in order, for each set bit among them; i counts from 0 at bit `first`.
 template <typename Visit>
-void ForEachSetBit(const std::uint16_t* words, std::uint32_t first, std::uint32_t count,
-                   Visit visit) {
+[[gnu::always_inline]] inline void ForEachSetBit(const std::uint16_t* words, std::uint32_t first,
+                                                 std::uint32_t count, Visit visit) {
   // Four words at a time: the end of the inner loop is what a processor cannot foresee.
   constexpr std::uint32_t kWindowBits = 64;
   constexpr std::uint64_t kTopBit = std::uint64_t{1} << (kWindowBits - 1);

@@ -85,7 +85,9 @@ void AddEndedFields(std::string_view text, CsvReader& csv) {
   std::uint32_t next = starts[count];
   for (; text.size() >= kStepBytes; text.remove_prefix(kStepBytes), next += kStepBytes) {
     const StepFields& fields = kStepFields[SeparatorBits(text.data(), separator)];
-    for (std::size_t i = 0; i < kStepBytes; ++i) starts[count + 1 + i] = next + fields.starts[i];
+    std::array<std::uint32_t, kStepBytes> inLine = fields.starts;
+    for (std::uint32_t& start : inLine) start += next;
+    std::memcpy(starts + count + 1, inLine.data(), sizeof inLine);
     count += fields.count;
   }
   for (const char c : text) {
