@@ -63,6 +63,13 @@ void AppendUtf8(std::string& text, char32_t code) {
   }
 }
 
+// Most text is ASCII, which has the same units in every encoding.
+template <typename Result, typename Char>
+Result LeadingAscii(std::basic_string_view<Char> text) {
+  const auto isAscii = [](Char unit) { return static_cast<char32_t>(unit) < 0x80; };
+  return Result(text.begin(), std::ranges::find_if_not(text, isAscii));
+}
+
 char CodeToAnsi(char32_t code) {
   return code < kFirstPaired ? WideCharToAnsi(static_cast<char16_t>(code)) : '?';
 }
@@ -92,9 +99,8 @@ std::u16string AnsiToWide(std::string_view text) {
 }
 
 std::u16string Utf8ToWide(std::string_view text) {
-  std::u16string wide;
-  wide.reserve(text.size());
-  for (std::size_t position = 0; position < text.size();) {
+  auto wide = LeadingAscii<std::u16string>(text);
+  for (std::size_t position = wide.size(); position < text.size();) {
     const char32_t code = NextUtf8(text, position);
     if (code < kFirstPaired) {
       wide.push_back(static_cast<char16_t>(code));
@@ -116,9 +122,8 @@ std::string WideToAnsi(std::u16string_view text) {
 }
 
 std::string WideToUtf8(std::u16string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (std::size_t position = 0; position < text.size();) {
+  auto utf8 = LeadingAscii<std::string>(text);
+  for (std::size_t position = utf8.size(); position < text.size();) {
     AppendUtf8(utf8, NextUtf16(text, position));
   }
   return utf8;

@@ -75,8 +75,8 @@ char* DelimitedLines::PutQuotedText(char* out, const ExportField& field,
 }
 
 // With its separator.
-char* DelimitedLines::PutValue(char* out, const ExportField& field,
-                               const std::uint16_t* record) const {
+[[gnu::always_inline]] inline char* DelimitedLines::PutValue(char* out, const ExportField& field,
+                                                             const std::uint16_t* record) const {
   char* end = field.kind == VarType::Character ? PutQuotedText(out, field, record)
               : field.allCodes                 ? PutAllCodes(out, field, record)
                                                : PutScalar(out, field, record);

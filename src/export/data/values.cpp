@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "framework/text/numbers.h"
 
@@ -15,36 +14,6 @@ constexpr std::size_t kLongestInteger = 20;
 
 constexpr std::array<std::int64_t, 10> kPowersOfTen = {
     1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
-
-// Codes are as good as random, so they are looked up: testing them would defeat the processor's
-// branch prediction. Code 0, no answer, has no digits.
-struct SmallCode {
-  char digits[2];
-  std::uint8_t length;
-};
-constexpr auto kSmallCodes = [] {
-  std::array<SmallCode, 100> codes{};
-  for (int code = 1; code < 100; ++code) {
-    const auto units = static_cast<char>('0' + code % 10);
-    const auto tens = static_cast<char>('0' + code / 10);
-    codes[code] = code < 10 ? SmallCode{{units}, 1} : SmallCode{{tens, units}, 2};
-  }
-  return codes;
-}();
-
-// Makes the number that was written from `first` to `end` fit the width.
-char* Fitted(char* first, char* end, int width) {
-  if (end - first <= width) return end;
-  char* const limit = first + width;
-  if (std::find(first, limit, '.') == limit) std::fill(first, limit, '>');
-  return limit;
-}
-
-char* PutCode(char* out, unsigned code) {
-  if (code >= kSmallCodes.size()) return PutInteger(out, code);
-  std::memcpy(out, kSmallCodes[code].digits, sizeof SmallCode::digits);
-  return out + kSmallCodes[code].length;
-}
 
 char* PutSlot(char* out, const ExportField& field, const std::uint16_t* record) {
   if (field.spread) {
@@ -58,26 +27,6 @@ char* PutSlot(char* out, const ExportField& field, const std::uint16_t* record) 
   return out;
 }
 
-char* PutUnfitted(char* out, const ExportField& field, const std::uint16_t* record) {
-  switch (field.kind) {
-    case VarType::Single:
-      return PutCode(out, GetSingleCode(record[field.word], field.bitOffset, field.bits));
-    case VarType::Multi:
-      return PutSlot(out, field, record);
-    case VarType::Real: {
-      const auto value = GetNumber<double>(record + field.word);
-      return value == kUndefinedReal ? out : PutReal(out, value, field.decimals);
-    }
-    case VarType::Integer:
-    case VarType::Long: {
-      const std::int64_t value = IntegerOf(field, record);
-      return value == kUndefinedInt64 ? out : PutInteger(out, value);
-    }
-    default:
-      return out;
-  }
-}
-
 // The characters from `first` on, by way of the general conversions.
 char* PutForeignText(char* out, const TextCharacters<const std::uint16_t>& text, int first, int end,
                      Encoding encoding) {
@@ -88,6 +37,12 @@ char* PutForeignText(char* out, const TextCharacters<const std::uint16_t>& text,
 }
 
 }  // namespace
+
+char* CutToWidth(char* first, int width) {
+  char* const limit = first + width;
+  if (std::find(first, limit, '.') == limit) std::fill(first, limit, '>');
+  return limit;
+}
 
 char* PutInteger(char* out, std::int64_t value) {
   return std::to_chars(out, out + kLongestInteger, value).ptr;
@@ -119,8 +74,22 @@ char* PutAligned(char* out, std::int64_t value, int width) {
   return std::copy(digits, end, std::fill_n(out, width - (end - digits), ' '));
 }
 
-char* PutScalar(char* out, const ExportField& field, const std::uint16_t* record) {
-  return field.stored ? Fitted(out, PutUnfitted(out, field, record), field.width) : out;
+char* PutUnfittedValue(char* out, const ExportField& field, const std::uint16_t* record) {
+  switch (field.kind) {
+    case VarType::Multi:
+      return PutSlot(out, field, record);
+    case VarType::Real: {
+      const auto value = GetNumber<double>(record + field.word);
+      return value == kUndefinedReal ? out : PutReal(out, value, field.decimals);
+    }
+    case VarType::Integer:
+    case VarType::Long: {
+      const std::int64_t value = IntegerOf(field, record);
+      return value == kUndefinedInt64 ? out : PutInteger(out, value);
+    }
+    default:
+      return out;
+  }
 }
 
 char* PutFlags(char* out, const ExportField& field, const std::uint16_t* record) {

@@ -3,8 +3,10 @@
 // the end of what it wrote. An empty value writes nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "export/fields/field.h"
 #include "formats/data_file/record_fields.h"
@@ -22,10 +24,48 @@ char* PutReal(char* out, double value, int decimals);
 // In exactly `width` characters, right-aligned; a row of '>' when it does not fit.
 char* PutAligned(char* out, std::int64_t value, int width);
 
+// Codes are as good as random, so they are looked up: testing them would defeat the processor's
+// branch prediction. Code 0, no answer, has no digits.
+struct SmallCode {
+  char digits[2];
+  std::uint8_t length;
+};
+inline constexpr auto kSmallCodes = [] {
+  std::array<SmallCode, 100> codes{};
+  for (int code = 1; code < 100; ++code) {
+    const auto units = static_cast<char>('0' + code % 10);
+    const auto tens = static_cast<char>('0' + code / 10);
+    codes[code] = code < 10 ? SmallCode{{units}, 1} : SmallCode{{tens, units}, 2};
+  }
+  return codes;
+}();
+
+inline char* PutCode(char* out, unsigned code) {
+  if (code >= kSmallCodes.size()) return PutInteger(out, code);
+  std::memcpy(out, kSmallCodes[code].digits, sizeof SmallCode::digits);
+  return out + kSmallCodes[code].length;
+}
+
+// Makes the number that was written from `first` to `end` fit the width.
+char* CutToWidth(char* first, int width);
+inline char* Fitted(char* first, char* end, int width) {
+  return end - first <= width ? end : CutToWidth(first, width);
+}
+
+// For PutScalar: any stored field but a single-coded one, at full length.
+char* PutUnfittedValue(char* out, const ExportField& field, const std::uint16_t* record);
+
 // The value of a field that is not a text and does not hold all the codes of a multi-coded
 // variable, in no more than its width. A real that is too long loses decimals while its point
 // still fits; any other number that is too long becomes a row of '>'.
-char* PutScalar(char* out, const ExportField& field, const std::uint16_t* record);
+inline char* PutScalar(char* out, const ExportField& field, const std::uint16_t* record) {
+  if (!field.stored) return out;
+  char* const end =
+      field.kind == VarType::Single
+          ? PutCode(out, GetSingleCode(record[field.word], field.bitOffset, field.bits))
+          : PutUnfittedValue(out, field, record);
+  return Fitted(out, end, field.width);
+}
 
 // "0" or "1" for each code of a multi-coded variable.
 char* PutFlags(char* out, const ExportField& field, const std::uint16_t* record);
