@@ -281,6 +281,21 @@ TEST(Punching, WritesTheRecordInItsOwnForm) {
   }
 }
 
+TEST(Punching, AnotherRunReadsWhatWasPunchedInAnyLayout) {
+  const std::string statements =
+      "SERIAL NUMBER IN COLUMNS 1-2,\nD M$PUNCHES=$3/1-9,\nD W$N=$4-6,\nD C$T=$7-8,\n"
+      "LIST CSV $IOBS.$PUNCHES.$N.$T,\nCOUNT $3-8 'Holes',\nPRINT $1-8,\n";
+  for (const std::string layout : {"cba", "cbc", "cbe", "cbg", "cbi", "cbj", "cbr", "cbt", "cbu",
+                                   "csa", "csg", "csi", "csj", "cst", "csu"}) {
+    SCOPED_TRACE(layout);
+    test::DataJob job;
+    job.Write("a.cbc", "01/159/025AB\n024-12C\n");
+    ASSERT_EQ(job.RunData("C='a.cbc',\nCARDCOLS=12,\nP='p." + layout + "',", "PUNCH,"), 0);
+    EXPECT_EQ(job.Listed("C='p." + layout + "',\nCARDCOLS=12,", statements),
+              "1,1;5;9,25.0,\"AB\"\n2,4,-12.0,\"C\"\n");
+  }
+}
+
 TEST(Punching, LostOutputFailsTheRun) {
   test::DataJob job;
   job.Write("a.asc", "1\n");

@@ -75,6 +75,11 @@ const std::string* MemoryFiles::Get(std::string_view path) const {
   return found == files_.end() ? nullptr : found->second.get();
 }
 
+bool MemoryFiles::WasRead(std::string_view path) const {
+  const auto found = firstOpened_.find(KeyOf(path));
+  return found != firstOpened_.end() && found->second != platform::OpenMode::Create;
+}
+
 std::unique_ptr<platform::File> MemoryFiles::Open(std::string_view path, platform::OpenMode mode) {
   using enum platform::OpenMode;
   const bool exists = Exists(path);
@@ -82,6 +87,7 @@ std::unique_ptr<platform::File> MemoryFiles::Open(std::string_view path, platfor
     Fail(exists ? "File exists" : "No such file or directory");
     return nullptr;
   }
+  firstOpened_.emplace(KeyOf(path), mode);
   if (!exists) Put(path, "");
   const std::shared_ptr<std::string>& bytes = files_[KeyOf(path)];
   if (mode == Create) bytes->clear();

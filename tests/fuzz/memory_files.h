@@ -20,6 +20,8 @@ class MemoryFiles final : public platform::FileSystem {
   void Put(std::string_view path, std::string bytes);
   // Null when there is no such file.
   const std::string* Get(std::string_view path) const;
+  // Whether the file was opened for what it held at the start.
+  bool WasRead(std::string_view path) const;
 
   std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode) override;
   std::unique_ptr<platform::File> CreateTemporary(std::string_view prefix,
@@ -33,6 +35,7 @@ class MemoryFiles final : public platform::FileSystem {
 
  private:
   std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::map<std::string, platform::OpenMode> firstOpened_;
   platform::FileSystem* previous_ = platform::ReplaceFiles(this);
 };
 
