@@ -53,7 +53,7 @@ bool RunStage(COMTXI& tx) {
   return true;
 }
 
-// The tables file is completed last, so that any other failure leaves it marked as incomplete.
+// The tables file is written last, so that it takes no counts from a run that fails in any way.
 void CloseDown(COMTXI& tx) {
   RunContext& run = tx.run;
   if (CloseInputsAndReports(tx) != 0) Abort(run);

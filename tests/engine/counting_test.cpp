@@ -196,6 +196,20 @@ TEST(Counting, RowsOfCsvFlagsKeepEachAnswerInItsPlace) {
   }
 }
 
+// Under UZA, 1+U is 1. Neither a subroutine nor the record before may leave the option on.
+TEST(Counting, FormatOptionsHoldWhereTheScriptHasThem) {
+  for (const std::string_view tables :
+       {"GOOUTTO @SUB, D W$X=1+U, T #T(F=NANV)=$X*, GOTO FINISH, F=UZA, @SUB, GOBACK,",
+        "D S$BIG=$SEX,F*8000, T #A=$BIG*, IF $SEX/1, T #B=$BIG*,\n"
+        "D W$X=1+U, F=UZA, T #T(F=NANV)=$X*,"}) {
+    for (const std::string_view control : {"", "NOLOOP,"}) {
+      TablesJob job;
+      ASSERT_EQ(job.Count(tables, control), 0) << job.log();
+      EXPECT_EQ(job.Section("T"), (Cells{6, 0, 0, 0})) << control << tables;
+    }
+  }
+}
+
 TEST(Counting, LongRecordsAreCountedInSeveralBatches) {
   // 900 texts make a record of 3.6 million words, so that a batch holds four.
   std::string tables = "T #T=$BRAND*$SEX,\n";

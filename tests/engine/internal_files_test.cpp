@@ -87,6 +87,32 @@ TEST(InternalFiles, OldDataFilesHoldTheirNumbersBackToFront) {
   EXPECT_EQ(job.Section("T"), (Cells{2, 1, 12.5, 156.25}));
 }
 
+TEST(InternalFiles, TheEarliestDataFilesHaveShortRecordHeadsAndSwappedTexts) {
+  TablesJob job;
+  job.Write("old.stp", Stage("CONTROL", "C='job.asc',") +
+                           Stage("DATA", "SERIAL NUMBER IN COLUMNS 1-3, D C$C=$1-2,"));
+  ASSERT_EQ(job.RunFile("old.stp", "CE"), 0) << job.log();
+  const struct {
+    std::uint16_t version;
+    std::vector<std::uint16_t> records;  // No serial and "AB", uncoded or coded; then repeated.
+  } cases[] = {{0, {0x8008, 0, 0, 0, 0, 0x4142, 0, 0, 2, 0x6007}},
+               {1, {5, 0xC004, 0x4142, 0, 0, 2, 0x6007}},
+               {2, {4, 0, 0xC004, 0x4142, 0, 0, 1, 0, 0x6007}}};
+  for (const auto& [version, records] : cases) {
+    IdfHeader header;
+    header.state = FileState::Complete;
+    header.version = version;
+    header.recordCount = 2;
+    header.recordWords = 7;
+    const auto headerBytes = EncodeIdfHeader(header);
+    job.Write("kfile/old.idf",
+              std::string(headerBytes.begin(), headerBytes.end())
+                  .append(reinterpret_cast<const char*>(records.data()), 2 * records.size()));
+    ASSERT_EQ(CountFrom(job, "IDF='old',", "D S$AB=$C.EQ.'AB', T #T=$AB*,"), 0) << job.log();
+    EXPECT_EQ(job.Section("T"), (Cells{2, 2})) << version;
+  }
+}
+
 TEST(InternalFiles, WriteBackReachesTheRecordsSinceTheMark) {
   // Households: a line with a 1 opens one, and each line tells the others its size so far.
   const std::string definitions =
@@ -143,6 +169,25 @@ TEST(InternalFiles, AFailedRunLeavesItsFilesIncomplete) {
   EXPECT_EQ(job.Count(kBySex, "ADDTAB,"), -1);
   EXPECT_THAT(job.log(), HasSubstr(".ITF B"));
   EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 0);
+}
+
+TEST(InternalFiles, AFailedRunLosesNothingThatEarlierRunsGathered) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0);
+  ASSERT_EQ(job.Count("T #T=$SEX*, IF $SEX/2, GOBACK,", "ADDTAB,"), -1);
+  ASSERT_EQ(job.Count(kBySex, "ADDTAB,"), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{12, 6, 6}));
+
+  // So many records that some reach the disk before the run is halted.
+  const std::size_t bytes = job.Read("kfile/job.idf").size();
+  const std::string halting = std::string(kSmallDefinitions) +
+                              "D I$XN=0, @AGAIN, D $WT=$XN/7, D $SPEND=$XN/3, WRITE, D $XN=$XN+1,\n"
+                              "IF $XN/<10000, GOTO @AGAIN, GOBACK,";
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,", halting), -1);
+  ASSERT_GT(job.Read("kfile/job.idf").size(), bytes);
+  job.Write("job.asc", "0072\n");
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{7, 3, 4}));
 }
 
 TEST(InternalFiles, EveryFailureOfTheirDiskFailsTheRun) {

@@ -33,9 +33,9 @@ struct TablesJob : Job {
   TablesJob() { Write("job.asc", kSmallData); }
 
   int Count(std::string_view tables, std::string_view control = "",
-            std::string_view definitions = kSmallDefinitions) {
+            std::string_view definitions = kSmallDefinitions, const std::string& laterStages = "") {
     return Run(Stage("CONTROL", "C='job.asc',\n" + std::string(control)) +
-                   Stage("DATA", definitions) + Stage("TABLES", tables),
+                   Stage("DATA", definitions) + Stage("TABLES", tables) + laterStages,
                "CE");
   }
 
@@ -65,7 +65,7 @@ struct TablesJob : Job {
     Cells cells;
     for (std::size_t at = 0; at < data.size(); at += size) {
       cells.push_back(IsDouble(table.cellKind) ? GetNumber<double>(&data[at])
-                                               : GetNumber<float>(&data[at]));
+                                               : WidenCell(GetNumber<float>(&data[at])));
     }
     return cells;
   }

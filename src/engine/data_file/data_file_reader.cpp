@@ -104,12 +104,14 @@ int ReadRecord(COMTXI& tx, std::span<std::uint16_t> words) {
 int CheckDataFilesToRead(COMTXI& tx) {
   RunContext& run = tx.run;
   std::int64_t total = 0;
+  bool versionsDiffer = false;
   for (std::size_t number = 0; number < FileCount(run); ++number) {
     SetStatusLine(run, 2, "Checking IDF");
     const std::optional<IdfHeader> header = StartFile(tx, number);
     if (!header) return -1;
     total += header->recordCount;
     LogLong(run, LogLevel::Info, "Records to be read", total);
+    versionsDiffer |= number > 0 && header->version != tx.idf.version;
     if (!TakeVersion(tx, *header, number)) {
       RunMessageLog(run, RunMessage::IdfNotCompatible);
       return -1;
@@ -120,24 +122,24 @@ int CheckDataFilesToRead(COMTXI& tx) {
     total = run.maxIdf;
     RunMessageLog(run, RunMessage::NotAllDataProcessed);
   }
-  tx.idf.reader = {};
-  tx.idf.reader.recordsLeft = run.idfRecords = total;
+  tx.idf.reader = {.recordsLeft = total, .versionsDiffer = versionsDiffer};
+  run.idfRecords = total;
   return 0;
 }
 
 bool TX_ReadIdfBatch(COMTXI& tx) {
   Records& records = tx.records;
-  std::int64_t& recordsLeft = tx.idf.reader.recordsLeft;
-  records.loaded =
-      static_cast<std::uint32_t>(std::min<std::int64_t>(recordsLeft, std::ssize(records.progress)));
-  recordsLeft -= records.loaded;
-  for (std::uint32_t record = 0; record < records.loaded; ++record) {
-    records.Select(record);
-    records.progress[record] = {};
+  DataFileReader& reader = tx.idf.reader;
+  for (records.loaded = 0; reader.recordsLeft > 0 && records.loaded < records.progress.size();) {
+    records.Select(records.loaded);
+    records.progress[records.loaded++] = {};
+    --reader.recordsLeft;
     if (ReadRecord(tx, {records.words, records.stride}) != 0) {
       Abort(tx.run);
       return false;
     }
+    // The version decides how the texts of a whole batch are read.
+    if (reader.versionsDiffer && reader.fileRecordsLeft == 0) break;
   }
   records.Select(0);
   return records.loaded > 0;

@@ -33,6 +33,7 @@ struct HeldRecords {
 
 struct DataFileReader {
   std::int64_t recordsLeft = 0;  // In all the files together.
+  bool versionsDiffer = false;
   std::int64_t passes = 0;
   std::size_t filesOpened = 0;
 

@@ -207,6 +207,9 @@ int OpenDataFileToWrite(COMTXI& tx) {
   writer.previous.resize(writer.header.recordWords);
   writer.buffer.resize(kWriteBufferWords + MaxPackedWords(writer.header.recordWords));
   writer.open = true;
+  // Readers go by the header, so the records of earlier runs stay good whatever becomes of those
+  // that are now written behind them.
+  if (writer.header.recordCount > 0) return 0;
   return WriteHeader(tx, FileState::BeingWritten, OwnFile(tx).name);
 }
 

@@ -1,5 +1,6 @@
-// Writes a DATA stage's records to the internal data file, which stays marked as incomplete until
-// the stage has ended well. A failure of the file is reported and aborts the run.
+// Writes a DATA stage's records to the internal data file. They count only once the stage has ended
+// well: until then a new file is marked as incomplete, and the header of one that ADDWRT extends
+// describes the earlier records alone. A failure of the file is reported and aborts the run.
 #pragma once
 
 #include "engine/work_area.h"

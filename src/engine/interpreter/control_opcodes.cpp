@@ -1,5 +1,6 @@
 #include "engine/interpreter/control_opcodes.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/interpreter/faults.h"
@@ -17,6 +18,19 @@ Flow Halt(COMTXI& tx, RunMessage reason) {
   RaiseErrorLevel(tx, Severity::Abort);
   CountFault(tx);
   return Flow::EndStage;
+}
+
+Flow SetFormat(COMTXI& tx, const Instruction& in) {
+  if (tx.control.formatSet != in.Word(2)) ApplyFormat(tx, in);
+  return Flow::Next;
+}
+
+// Brings back the options that the script has in force at a position, for a record that arrives
+// there after a subroutine or another record has set others.
+void RestoreFormat(COMTXI& tx, std::uint32_t position) {
+  const auto& formats = tx.program.formats;
+  const auto next = std::ranges::upper_bound(formats, position, {}, &Instruction::position);
+  if (next != formats.begin()) SetFormat(tx, *next[-1]);
 }
 
 // Where the record holds its one return position, GO OUT does not nest. Null where it does.
@@ -44,7 +58,9 @@ Flow GoBack(COMTXI& tx, const Instruction&) {
     target = tx.control.goOutStack.back();
     tx.control.goOutStack.pop_back();
   }
-  return target == 0 ? Halt(tx, RunMessage::IllegalGoBack) : JumpTo(tx, target);
+  if (target == 0) return Halt(tx, RunMessage::IllegalGoBack);
+  RestoreFormat(tx, target);
+  return JumpTo(tx, target);
 }
 
 Flow GoTo(COMTXI& tx, const Instruction& in) { return JumpTo(tx, in.U32(1)); }
@@ -98,11 +114,6 @@ Flow EndCode(COMTXI& tx, const Instruction&) {
   return Flow::EndStage;
 }
 
-Flow SetFormat(COMTXI& tx, const Instruction& in) {
-  if (tx.control.formatSet != in.Word(2)) ApplyFormat(tx, in);
-  return Flow::Next;
-}
-
 }  // namespace
 
 void ApplyFormat(COMTXI& tx, const Instruction& in) {
@@ -123,7 +134,9 @@ Flow ResumeBlock(COMTXI& tx, std::uint32_t record) {
     if (waitsFor == 0) {
       control.resume = block.first;
     } else if (block.Holds(waitsFor)) {
-      control.resume = tx.program.At(std::exchange(waitsFor, 0));
+      control.resume = tx.program.At(waitsFor);
+      if (control.resume->opcode != Opcode::OP_FORMAT) RestoreFormat(tx, waitsFor);
+      waitsFor = 0;
       control.recordResumed = true;
     } else {
       continue;

@@ -63,7 +63,10 @@ int LoadProgram(COMTXI& tx, std::vector<std::uint16_t> code) {
   }
 
   program.starts.resize(program.instructions.back().NextPosition());
-  for (const Instruction& in : program.instructions) program.starts[in.position] = &in;
+  for (const Instruction& in : program.instructions) {
+    program.starts[in.position] = &in;
+    if (in.opcode == Opcode::OP_FORMAT) program.formats.push_back(&in);
+  }
   AddDefinitionShortcuts(tx);
   AddTableShortcuts(tx);
   return 0;

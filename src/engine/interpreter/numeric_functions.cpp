@@ -10,10 +10,10 @@ namespace zq::engine {
 namespace {
 
 // The generator is the engine's own, so that a script draws the same numbers everywhere.
-double NextRandomFraction(std::uint32_t& seed) {
+double RandomUpTo(double limit, std::uint32_t& seed) {
   constexpr std::uint32_t kLargest = 32767;
   seed = seed * 214013 + 2531011;
-  return static_cast<double>(seed >> 16 & kLargest) / kLargest;
+  return limit * (seed >> 16 & kLargest) / kLargest;
 }
 
 // Day 1 is 1 January 1900. Every fourth year is a leap year, 1900 too, as in spreadsheets.
@@ -92,7 +92,7 @@ double ApplyUnaryFunction(Function function, double x, std::uint32_t& randomSeed
     case LOG:   return std::log(x);
     case LOG10: return std::log10(x);
     case SQRT:  return x < 0 ? kUndefinedReal : std::sqrt(x);
-    case RAND:  return x * NextRandomFraction(randomSeed);
+    case RAND:  return RandomUpTo(x, randomSeed);
     case SIN:   return std::sin(x);
     case COS:   return std::cos(x);
     case ATAN:  return std::atan(x);

@@ -15,6 +15,7 @@ struct Program {
   std::vector<Instruction> instructions;
   // By position: the instruction that begins there, else null.
   std::vector<const Instruction*> starts;
+  std::vector<const Instruction*> formats;  // Each OP_FORMAT, in the order of the code.
 
   const Instruction* At(std::int64_t position) const {
     return position >= 0 && position < std::ssize(starts) ? starts[position] : nullptr;

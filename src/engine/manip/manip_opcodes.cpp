@@ -1,6 +1,8 @@
 #include "engine/manip/manip_opcodes.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <string>
 
 #include "engine/interpreter/faults.h"
@@ -103,14 +105,24 @@ std::optional<double> Combine(TableOperator op, double left, double right) {
   return left;
 }
 
+// A constant works on every section. So do unweighted counts that are added to weighted ones or
+// taken from them, being respondents of weight 1; as factors they change the weighted counts alone.
+bool StandsForEverySection(const TablePart& part, TableOperator op) {
+  const bool additive = op == TableOperator::Add || op == TableOperator::Subtract;
+  return part.constant || (additive && part.sections == 1);
+}
+
 Flow CombineWithPart(COMTXI& tx, const Instruction& in) {
   const std::optional<TablePart> part = MatchingPart(tx);
   if (!part) return Flow::Fault;
-  for (std::size_t section = 0; section < part->sections; ++section) {
-    const std::span<double> values = tx.manip.manipArea.Section(section);
+  WorkArray& work = tx.manip.manipArea;
+  const TableOperator op{in.Word(1)};
+  const bool repeated = StandsForEverySection(*part, op);
+  for (std::size_t section = 0; section < (repeated ? work.sections : part->sections); ++section) {
+    const std::span<double> values = work.Section(section);
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::optional<double> result =
-          Combine(TableOperator{in.Word(1)}, values[i], ReadPartCell(tx.tables, *part, section, i));
+          Combine(op, values[i], ReadPartCell(tx.tables, *part, repeated ? 0 : section, i));
       values[i] = result.value_or(kUndefinedReal);
       if (result) continue;
       ReportRunMessageWithText(tx.run, RunMessage::TableDivideByZero,
@@ -167,8 +179,9 @@ Flow LoadConstants(COMTXI& tx, const Instruction& in) {
 // The body is the table without its total row, its total column and its pair cells.
 Flow LoadBodyCell(COMTXI& tx, const Instruction& in) {
   const std::int64_t rowLength = in.Word(3);
-  const CellKind kind{static_cast<std::uint16_t>(in.Word(5) & 0xFF)};
-  const std::int64_t bodyColumns = rowLength - PairCount(in.Word(5) >> 8) - 1;
+  const auto [cellKind, testedColumns] = std::bit_cast<std::array<std::uint8_t, 2>>(in.Word(5));
+  const CellKind kind{cellKind};
+  const std::int64_t bodyColumns = rowLength - PairCount(testedColumns) - 1;
   const std::int64_t bodyRows = in.Word(4) - 1;
   if (!IsValid(kind)) return Flow::Fault;
 
@@ -225,42 +238,28 @@ Flow WeightToRims(COMTXI& tx, const Instruction& in) {
 }  // namespace
 
 Handler ManipHandler(Opcode opcode) {
+  using enum Opcode;
+  // clang-format off
   switch (opcode) {
-    case Opcode::OP_TPARM4:
-      return DescribeTable;
-    case Opcode::OP_TPARM5:
-      return DescribeConstant;
-    case Opcode::OP_TPARM1:
-      return DescribeSection;
-    case Opcode::OP_TPARM2:
-      return DescribeRowsAndColumns;
-    case Opcode::OP_TPARM3:
-      return DescribeRange;
-    case Opcode::OP_TREAD:
-      return ReadPart;
-    case Opcode::OP_TWRITE:
-      return WritePart;
-    case Opcode::OP_TARITH:
-      return CombineWithPart;
-    case Opcode::OP_TFIRST:
-      return LoadFirstCell;
-    case Opcode::OP_TEX:
-      return RangeToText;
-    case Opcode::OP_TVAL:
-      return RangeToValue;
-    case Opcode::OP_TNEG:
-      return NegateRange;
-    case Opcode::OP_CONSTANTS:
-      return LoadConstants;
-    case Opcode::OP_VELEM:
-      return LoadBodyCell;
-    case Opcode::OP_RIM:
-      return WeightToRims;
-    case Opcode::OP_ARRAYFN:
-      return TX_ArrayFunction;
-    default:
-      return nullptr;
+    case OP_TPARM4:    return DescribeTable;
+    case OP_TPARM5:    return DescribeConstant;
+    case OP_TPARM1:    return DescribeSection;
+    case OP_TPARM2:    return DescribeRowsAndColumns;
+    case OP_TPARM3:    return DescribeRange;
+    case OP_TREAD:     return ReadPart;
+    case OP_TWRITE:    return WritePart;
+    case OP_TARITH:    return CombineWithPart;
+    case OP_TFIRST:    return LoadFirstCell;
+    case OP_TEX:       return RangeToText;
+    case OP_TVAL:      return RangeToValue;
+    case OP_TNEG:      return NegateRange;
+    case OP_CONSTANTS: return LoadConstants;
+    case OP_VELEM:     return LoadBodyCell;
+    case OP_RIM:       return WeightToRims;
+    case OP_ARRAYFN:   return TX_ArrayFunction;
+    default:           return nullptr;
   }
+  // clang-format on
 }
 
 }  // namespace zq::engine

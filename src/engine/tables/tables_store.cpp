@@ -132,10 +132,12 @@ int Open(COMTXI& tx) {
   }
   if ((run.addTab ? OpenToAdd(tx) : Create(tx)) != 0) return -1;
   tx.tables.open = true;
-  return WriteHeader(tx, FileState::BeingWritten);
+  // The counts of earlier runs stay good until this run has counts to put in their place.
+  return run.addTab ? 0 : WriteHeader(tx, FileState::BeingWritten);
 }
 
 int WriteTables(COMTXI& tx) {
+  if (tx.run.addTab && WriteHeader(tx, FileState::BeingWritten) != 0) return -1;
   const std::span data(tx.tables.At(0), static_cast<std::size_t>(tx.tables.size));
   if (TablesFile(tx).handle->WriteAt(kItfDataOffset, data) != 0) {
     RunMessageLogText(tx.run, RunMessage::UnableToWriteFile, ".ITF cache");
@@ -157,7 +159,8 @@ void SetTableCellValue(TablesStore& tables, std::int64_t offset, CellKind kind, 
   if (IsDouble(kind)) {
     SetNumber(tables.At(offset), value);
   } else {
-    SetNumber(tables.At(offset), NarrowCell(value));
+    // A float has no room for a reference to a text.
+    SetNumber(tables.At(offset), NarrowCell(IsTextReference(value) ? kUndefinedReal : value));
   }
 }
 

@@ -1,6 +1,6 @@
 // The table data of the whole run. It is held in memory as the internal tables file holds it, from
-// the first stage on, and written to that file when the phase ends; until then the file is marked
-// as incomplete.
+// the first stage on, and written to that file when the phase ends. Until then a new file is marked
+// as incomplete, and one that ADDTAB adds to is left as it was.
 #pragma once
 
 #include <cstdint>
