@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "driver/entry.h"
+#include "framework/files/paths.h"
 #include "framework/messages/log_tail.h"
+#include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "run_summary.h"
 #include "zq/zq.h"
@@ -67,7 +69,12 @@ ExitCode RunScript(Arguments arguments, HostStatus& status) {
 
   const zq::LogTail log(arguments.front());
   const bool succeeded = ZQRunNowInC(commandLine.c_str(), &status) == 0;
-  zq::host::ShowRunSummary(succeeded, status, log.Read());
+  zq::host::ShowRunSummary(
+      {.script = zq::MakeScriptPath(zq::platform::CurrentFolder(), arguments.front()),
+       .parameters = arguments.subspan(1),
+       .succeeded = succeeded,
+       .status = status,
+       .log = log.Read()});
   return succeeded ? kSuccess : kFailure;
 }
 

@@ -1,46 +1,50 @@
 #include "run_summary.h"
 
 #include <iostream>
+#include <set>
 #include <string_view>
 #include <vector>
 
-#include "driver/startup.h"
-#include "framework/text/strings.h"
+#include "framework/files/paths.h"
+#include "hints.h"
+#include "platform/file_system.h"
 
 namespace zq::host {
 namespace {
 
-constexpr std::string_view kErrorPrefix = ">>";
 // Of a long list only both ends are shown: the first faults, and whatever ended the run.
-constexpr std::size_t kFirstErrorLines = 40;
-constexpr std::size_t kLastErrorLines = 10;
+constexpr std::size_t kFirstShown = 10;
+constexpr std::size_t kLastShown = 3;
+constexpr std::size_t kFirstDetailsShown = 30;
 
-// A run that succeeded shows only those of start-up: parameters that were passed over.
-std::vector<std::string_view> ErrorLines(std::string_view log, bool succeeded) {
-  std::vector<std::string_view> errors;
-  for (std::string_view line : Split(log, '\n')) {
-    if (succeeded && line.ends_with(kStartupCompleted)) break;
-    if (!line.starts_with(kErrorPrefix)) continue;
-    line.remove_prefix(kErrorPrefix.size());
-    // Before a CR, a line only repeats the one above it.
-    errors.push_back(line.substr(line.rfind('\r') + 1));
-  }
-  return errors;
-}
+constexpr std::string_view kIndent = "    ";
 
-void ShowErrors(const std::vector<std::string_view>& errors) {
-  if (!errors.empty()) std::cerr << "From the log:\n";
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    if (i < kFirstErrorLines || i + kLastErrorLines >= errors.size()) {
-      std::cerr << "  " << errors[i] << '\n';
-    } else if (i == kFirstErrorLines) {
-      std::cerr << "  (" << errors.size() - kFirstErrorLines - kLastErrorLines << " more)\n";
+template <typename Item, typename Show>
+void ShowEnds(const std::vector<Item>& items, std::size_t first, Show show) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i < first || i + kLastShown >= items.size()) {
+      show(items[i]);
+    } else if (i == first) {
+      std::cerr << '(' << items.size() - first - kLastShown << " more)\n";
     }
   }
 }
 
-std::string Counted(int count, const char* thing) {
-  return Format(", %d %s%s", count, thing, count == 1 ? "" : "s");
+void ShowFindings(const std::vector<Finding>& findings) {
+  const auto showDetail = [](std::string_view line) { std::cerr << kIndent << line << '\n'; };
+  std::set<std::string_view> hintsGiven;
+  ShowEnds(findings, kFirstShown, [&](const Finding& finding) {
+    std::cerr << finding.place << ": " << finding.message;
+    if (finding.times > 1) std::cerr << " (" << finding.times << " times)";
+    std::cerr << '\n';
+    ShowEnds(finding.details, kFirstDetailsShown, showDetail);
+    const std::string_view hint = HintFor(finding.message);
+    if (!hint.empty() && hintsGiven.insert(hint).second) showDetail(hint);
+  });
+}
+
+std::string Counted(std::int64_t count, std::string_view thing) {
+  return ", " + std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
 }
 
 void ShowPhase(std::string_view name, int status, const std::string& counts) {
@@ -50,18 +54,25 @@ void ShowPhase(std::string_view name, int status, const std::string& counts) {
 
 }  // namespace
 
-void ShowRunSummary(bool succeeded, const HostStatus& status, const LogTail::Lines& log) {
-  ShowErrors(ErrorLines(log.text, succeeded));
-  ShowPhase("Compile: ", status.compileStatus,
-            Counted(status.compileWarnings, "warning") + Counted(status.compileErrors, "error"));
+void ShowRunSummary(const FinishedRun& run) {
+  const Findings findings = GatherFindings(run);
+  ShowFindings(findings.list);
+
+  const HostStatus& status = run.status;
+  const std::int64_t rejected = findings.rejectedRecords;
   ShowPhase(
-      "Execute: ", status.executeStatus,
-      Counted(status.executeDataErrors, "data error") + Counted(status.executeErrors, "error"));
+      "Compile: ", status.compileStatus,
+      Counted(findings.compileWarnings, "warning") + Counted(findings.compileErrors, "error"));
+  ShowPhase("Execute: ", status.executeStatus,
+            Counted(status.executeDataErrors, "data error") +
+                Counted(status.executeErrors, "error") +
+                (rejected > 0 ? Counted(rejected, "record") + " rejected" : ""));
   ShowPhase("Print:   ", status.printStatus,
             Counted(status.printWarnings, "warning") + Counted(status.printErrors, "error"));
   ShowPhase("Export:  ", status.exportStatus, "");
-  std::cout << (succeeded ? "The run completed." : "The run did not complete.");
-  if (!log.path.empty()) std::cout << " Log: " << log.path;
+  std::cout << (run.succeeded ? "The run completed." : "The run did not complete.");
+  if (!run.log.path.empty())
+    std::cout << " Log: " << RelativePath(run.log.path, platform::CurrentFolder());
   std::cout << '\n';
 }
 

@@ -16,12 +16,14 @@ enum class Place { BeforeStart, Inside, AfterTitle, AfterFinish, Done };
 struct Reader {
   ControlSection section;
   Place place = Place::BeforeStart;
-  std::string statement;  // So far: it may go on over several lines.
-  int openBrackets = 0;   // Of a pre-processor command behind the section.
+  int line = 0;
+  ControlStatement statement;  // So far: it may go on over several lines.
+  int openBrackets = 0;        // Of a pre-processor command behind the section.
 };
 
-void Fail(Reader& reader, RunMessage fault) {
+void Fail(Reader& reader, RunMessage fault, int line) {
   reader.section.fault = fault;
+  reader.section.faultLine = line;
   reader.place = Place::Done;
 }
 
@@ -67,27 +69,30 @@ StageType StageStartedBy(std::string_view statement) {
 }
 
 void TakeStatement(Reader& reader) {
-  std::string statement = std::exchange(reader.statement, {});
+  auto [statement, line] = std::exchange(reader.statement, {});
   ControlSection& section = reader.section;
   if (reader.place == Place::BeforeStart) {
     reader.place = Place::Inside;
-    if (!statement.starts_with("STARTCONTROL")) Fail(reader, RunMessage::MissingStartControl);
+    if (!statement.starts_with("STARTCONTROL")) Fail(reader, RunMessage::MissingStartControl, line);
   } else if (statement.starts_with("FINISHCONTROL")) {
     // What follows in a script that is only pre-processed need not be a stage.
-    const bool ppOnly = std::ranges::any_of(section.statements, IsPPOnlyStatement);
+    const bool ppOnly =
+        std::ranges::any_of(section.statements, IsPPOnlyStatement, &ControlStatement::text);
     reader.place = ppOnly ? Place::Done : Place::AfterFinish;
   } else if (reader.place == Place::AfterFinish) {
     section.firstStage = StageStartedBy(statement);
     section.noRead = statement.starts_with("STARTDATA(NOREAD)");
     reader.place = Place::Done;
   } else if (!statement.empty()) {
-    section.statements.push_back(std::move(statement));
+    section.statements.push_back({std::move(statement), line});
   }
 }
 
 void TakeLine(Reader& reader, std::string_view line) {
   if (line.starts_with('*') && reader.place != Place::BeforeStart) {
-    if (reader.place != Place::Inside) return Fail(reader, RunMessage::DuplicateHeaderIgnored);
+    if (reader.place != Place::Inside) {
+      return Fail(reader, RunMessage::DuplicateHeaderIgnored, reader.line);
+    }
     reader.section.title = CutUtf8(line.substr(1), kLongestTitle);
     reader.place = Place::AfterTitle;
     return;
@@ -95,16 +100,32 @@ void TakeLine(Reader& reader, std::string_view line) {
   bool quoted = false;
   for (const char c : line) {
     if (reader.place == Place::Done) return;
+    if (reader.statement.text.empty()) reader.statement.line = reader.line;
     if (c == '\'') {
       quoted = !quoted;
     } else if (quoted) {
-      reader.statement += c;
+      reader.statement.text += c;
     } else if (c == ',') {
       TakeStatement(reader);
     } else if (c != ' ' && c != '\t') {
-      reader.statement += ToUpper(c);
+      reader.statement.text += ToUpper(c);
     }
   }
+}
+
+void NoteUnfinishedLine(Reader& reader) {
+  const std::string& text = reader.statement.text;
+  if (reader.place >= Place::AfterFinish || reader.section.unfinishedLine != 0) return;
+  if (text.empty() || text.ends_with('=') || text.ends_with(';')) return;
+  reader.section.unfinishedLine = reader.line;
+}
+
+// Where a section without an end should have ended: at the first stage, or else on the last line.
+int LineOfMissingFinish(const Reader& reader) {
+  for (const auto& [text, line] : reader.section.statements) {
+    if (StageStartedBy(text) != StageType::None) return line;
+  }
+  return reader.line;
 }
 
 }  // namespace
@@ -113,12 +134,17 @@ ControlSection ReadControlSection(std::string_view script) {
   Reader reader;
   std::size_t position = 0;
   while (reader.place != Place::Done) {
-    std::optional<std::string> line = GetBufferLine(script, position, script.size());
+    int emptyLines = 0;
+    std::optional<std::string> line = GetBufferLine(script, position, script.size(), &emptyLines);
     if (!line) break;
+    reader.line += emptyLines + 1;
     if (reader.place == Place::AfterFinish) line = WithoutCommands(*line, reader.openBrackets);
     TakeLine(reader, CleanLine(std::move(*line)));
+    NoteUnfinishedLine(reader);
   }
-  if (reader.place < Place::AfterFinish) Fail(reader, RunMessage::MissingFinishControl);
+  if (reader.place < Place::AfterFinish) {
+    Fail(reader, RunMessage::MissingFinishControl, LineOfMissingFinish(reader));
+  }
   return std::move(reader.section);
 }
 

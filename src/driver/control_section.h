@@ -11,11 +11,20 @@
 
 namespace zq {
 
+struct ControlStatement {
+  // Without its comma and quotes; outside quotes, in upper case and without blanks.
+  std::string text;
+  int line = 0;  // Where it begins.
+};
+
 struct ControlSection {
   RunMessage fault = RunMessage::None;
+  int faultLine = 0;
+  // The first line that breaks off within a statement, other than after a '=' or a ';'. That is
+  // allowed, but more often than not a comma or a quote is missing.
+  int unfinishedLine = 0;
   std::string title;
-  // Without their commas and quotes; outside quotes, in upper case and without blanks.
-  std::vector<std::string> statements;
+  std::vector<ControlStatement> statements;
   StageType firstStage = StageType::None;
   bool noRead = false;
 };

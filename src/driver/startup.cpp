@@ -48,8 +48,8 @@ int ReadScriptParameters(RunContext& run, StartupPass pass, std::string_view scr
     ZQMessageBox(RunMessageText(section.fault), run.scriptPath);
     return -1;
   }
-  for (const std::string& statement : section.statements) {
-    ParseRunParameter(run, pass, parameters, statement);
+  for (const ControlStatement& statement : section.statements) {
+    ParseRunParameter(run, pass, parameters, statement.text);
   }
   run.runTitle = Utf8ToText(run, section.title);
   if (!parameters.Given(Rcp::PPOnly)) {

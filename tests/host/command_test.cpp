@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "support/job.h"
 #include "support/shell.h"
 
 namespace zq {
@@ -7,13 +8,8 @@ namespace {
 
 using test::Job;
 using test::Outcome;
+using test::Shell;
 using testing::HasSubstr;
-
-// Runs shell commands with $zq, $library and $c_host set.
-Outcome RunCommands(const Job& job, const std::string& commands) {
-  return test::Shell(
-      job, "zq='" ZQ_COMMAND "' library='" ZQ_LIBRARY "' c_host='" ZQ_C_HOST "'\n" + commands);
-}
 
 constexpr std::string_view kScript = R"(START CONTROL,
 C=data.asc,
@@ -37,7 +33,7 @@ TEST(Command, ExplainsItsUsage) {
       {"job 'O=a\" P=b'", 2, "double quote"},
   };
   for (const auto& [arguments, exitCode, output] : cases) {
-    const Outcome outcome = RunCommands(Job(), "\"$zq\" " + arguments);
+    const Outcome outcome = Shell(Job(), "zq " + arguments);
     EXPECT_EQ(outcome.exitCode, exitCode) << arguments;
     EXPECT_THAT(outcome.output, HasSubstr(output));
   }
@@ -51,8 +47,9 @@ TEST(Command, SaysWhyARunFailed) {
       {"missing", "missing.stp\nUnable to open the above file"},
       {"empty", "The following file is empty"},
       {"unstarted", "A 136 Missing START CONTROL"},
-      {"job CARDCOLS=5", "  CARDCOLS\n  A 150 Faulty RCP\n"},
-      {"job OLDNAMES 'C=no such.asc'", "  no such.asc\n  The above file could not be found.\n"},
+      {"job CARDCOLS=5", "command line: A 150 Faulty RCP\n    CARDCOLS\n"},
+      {"job OLDNAMES 'C=no such.asc'",
+       "command line: no such.asc\n    The above file could not be found.\n"},
       {"blocked", "Unable to write to the following file"},
   };
   const Job job;
@@ -65,7 +62,7 @@ TEST(Command, SaysWhyARunFailed) {
   job.Write("blocked Log.txt/file", "");
 
   for (const auto& [arguments, output] : cases) {
-    const Outcome outcome = RunCommands(job, "\"$zq\" " + arguments);
+    const Outcome outcome = Shell(job, "zq " + arguments);
     EXPECT_EQ(outcome.exitCode, 1) << arguments;
     EXPECT_THAT(outcome.output, HasSubstr(output));
     EXPECT_THAT(outcome.output, testing::Not(HasSubstr("earlier run")));
@@ -76,23 +73,23 @@ TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
   const Job job;
   job.Write("wave 2/job.stp", kScript);
   job.Write("wave 2/my data.asc", "011\n");
-  const Outcome outcome = RunCommands(job, "\"$zq\" 'wave 2/job' CE 'C=my data.asc' MAXRECS=5");
+  const Outcome outcome = Shell(job, "zq 'wave 2/job' CE 'C=my data.asc' MAXRECS=5");
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.output,
-            "From the log:\n  MAXRECS=5\n  A 150 Faulty RCP\n"
+            "command line: A 150 Faulty RCP\n    MAXRECS=5\n"
+            "    This run control parameter is misspelt, or its value is not allowed.\n"
             "Compile: done, 0 warnings, 0 errors\n"
             "Execute: done, 0 data errors, 0 errors\n"
-            "The run completed. Log: " +
-                job.Path("wave 2/job Log.txt\n"));
+            "The run completed. Log: wave 2/job Log.txt\n");
 }
 
 TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
   const Job job;
   job.Write("job.stp", kScript);
   // The interrupt is repeated in case the first comes just before the wait begins.
-  const Outcome outcome = RunCommands(job, R"(
+  const Outcome outcome = Shell(job, R"(
     mkfifo answers
-    "$zq" job <>answers 2>prompts.txt &
+    zq job <>answers 2>prompts.txt &
     while kill -0 $! 2>/dev/null; do
       grep -qs 'File name' prompts.txt && kill -INT $!
       sleep 0.05
@@ -108,8 +105,8 @@ TEST(Library, RunsOneScriptAfterAnotherForACProgram) {
   job.Write("first/job.stp", kScript);
   job.Write("first/data.asc", "011\n");
   job.Write("second/job.stp", std::string(kScript) + "START TABLES,\nNONSENSE,\nFINISH TABLES,\n");
-  const Outcome outcome =
-      RunCommands(job, R"("$c_host" "$library" '"first/job" CE' '"second/job" C' '' 2>errors.txt)");
+  const Outcome outcome = Shell(
+      job, "'" ZQ_C_HOST "' '" ZQ_LIBRARY R"(' '"first/job" CE' '"second/job" C' '' 2>errors.txt)");
   EXPECT_EQ(outcome.exitCode, 0) << job.Read("errors.txt");
   EXPECT_EQ(
       outcome.output,
@@ -117,7 +114,7 @@ TEST(Library, RunsOneScriptAfterAnotherForACProgram) {
 }
 
 TEST(Library, ExportsOneFunction) {
-  EXPECT_EQ(RunCommands(Job(), "nm -D --defined-only --format=just-symbols \"$library\"").output,
+  EXPECT_EQ(Shell(Job(), "nm -D --defined-only --format=just-symbols '" ZQ_LIBRARY "'").output,
             "ZQRunNowInC\n");
 }
 

@@ -1,4 +1,4 @@
-// Runs other programs on a job's files.
+// Shell commands as a user would type them.
 #pragma once
 
 #include <sys/wait.h>
@@ -15,11 +15,12 @@ struct Outcome {
   std::string output;  // Standard output and standard error together.
 };
 
-// Runs shell commands in the job's folder, with no input.
+// Runs them in the job's folder, with no input and with `zq` on the path.
 inline Outcome Shell(const Job& job, const std::string& commands) {
   job.Write("commands.sh", commands);
-  const std::string line =
-      "cd '" + job.Path() + "' && bash commands.sh </dev/null >output.txt 2>&1";
+  const std::string line = "cd '" + job.Path() +
+                           "' && PATH='" ZQ_COMMAND_FOLDER
+                           "':$PATH bash commands.sh </dev/null >output.txt 2>&1";
   const int status = std::system(line.c_str());
   return {WEXITSTATUS(status), job.Read("output.txt")};
 }

@@ -192,6 +192,7 @@ std::string RecentCharacters(const COMRTI& rt) {
   recent.remove_prefix(recent.size() - std::min(recent.size(), kRecentCharacters));
   if (rt.run.zqvars.utf8Text) {
     while (!recent.empty() && IsContinuationByte(recent.front())) recent.remove_prefix(1);
+    while (!IsUtf8Text(recent)) recent.remove_suffix(1);  // A character that is only half read.
   }
   return std::string(recent);
 }

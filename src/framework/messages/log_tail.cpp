@@ -9,12 +9,14 @@
 namespace zq {
 namespace {
 
-std::unique_ptr<platform::File> OpenLog(const std::string& path) {
+std::unique_ptr<platform::File> OpenToRead(const std::string& path) {
   return platform::Files().Open(path, platform::OpenMode::Read);
 }
 
-std::string BytesFrom(const std::string& path, std::int64_t offset) {
-  const std::unique_ptr<platform::File> file = OpenLog(path);
+}  // namespace
+
+std::string PeekAtFile(const std::string& path, std::int64_t offset) {
+  const std::unique_ptr<platform::File> file = OpenToRead(path);
   const std::int64_t size = file ? file->Size() : 0;
   if (size <= offset) return {};
   std::string bytes(static_cast<std::size_t>(size - offset), '\0');
@@ -22,19 +24,17 @@ std::string BytesFrom(const std::string& path, std::int64_t offset) {
   return bytes;
 }
 
-}  // namespace
-
 LogTail::LogTail(std::string_view scriptName) {
   const std::string script = MakeScriptPath(platform::CurrentFolder(), scriptName);
   logs_ = {{{MakeLogName(script, false)}, {MakeLogName(script, true)}}};
   for (Watched& log : logs_) {
-    if (const auto file = OpenLog(log.path)) log.size = std::max<std::int64_t>(file->Size(), 0);
+    if (const auto file = OpenToRead(log.path)) log.size = std::max<std::int64_t>(file->Size(), 0);
   }
 }
 
 LogTail::Lines LogTail::Read() const {
   for (const Watched& log : logs_) {
-    std::string bytes = BytesFrom(log.path, log.size);
+    std::string bytes = PeekAtFile(log.path, log.size);
     if (bytes.empty()) continue;
     if (bytes.starts_with(kUtf8Mark)) bytes.erase(0, kUtf8Mark.size());
     return {log.path, WithPlainLineEnds(bytes)};

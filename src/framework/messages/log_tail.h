@@ -8,6 +8,9 @@
 
 namespace zq {
 
+// The bytes of a file from the offset on. Reports nothing: a file that cannot be read is empty.
+std::string PeekAtFile(const std::string& path, std::int64_t offset = 0);
+
 // Made before the run, read after it. The script decides which of two names its log has, so both
 // are watched.
 class LogTail {

@@ -1,0 +1,281 @@
+#include "findings.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+#include "driver/control_section.h"
+#include "driver/startup.h"
+#include "framework/files/output_names.h"
+#include "framework/files/paths.h"
+#include "framework/files/text_files.h"
+#include "framework/text/numbers.h"
+#include "framework/text/strings.h"
+
+namespace zq::host {
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+bool Accept(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+std::string ReadText(const std::string& path) {
+  return WithPlainLineEnds(DecodeText(PeekAtFile(path)));
+}
+
+std::string FilePlace(std::string_view path) {
+  return RelativePath(path, platform::CurrentFolder());
+}
+
+std::string LinePlace(std::string_view path, int line) {
+  return FilePlace(path) + ':' + std::to_string(line);
+}
+
+// What follows the label on the first line of information that begins with it.
+std::optional<std::string_view> LoggedValue(const Lines& log, std::string_view label) {
+  for (std::string_view line : log) {
+    if (Accept(line, "  ") && Accept(line, label)) return line;
+  }
+  return std::nullopt;
+}
+
+// As in "F 302 Variable referenced before definition".
+bool IsRunMessage(std::string_view line) {
+  constexpr std::size_t kNumberEnd = 5;
+  return line.size() > kNumberEnd && IsLetter(line[0]) && line[1] == ' ' &&
+         std::ranges::all_of(line.substr(2, 3), IsDigit) && line[kNumberEnd] == ' ';
+}
+
+bool IsWarning(const Finding& diagnostic) { return diagnostic.message.starts_with("W "); }
+
+// The compiler's diagnostics.
+
+// Without a listing the compiler writes to the log, beginning with the script's name, and any
+// listing on the disk is that of an earlier run.
+std::string ListingOf(const FinishedRun& run, const Lines& log) {
+  if (!LoggedValue(log, "Starting compilation")) return {};
+  if (LoggedValue(log, run.script) == "") return run.log.text;
+  const std::optional<std::string_view> output = LoggedValue(log, "OUTPUT=");
+  const std::string base =
+      output ? MakeFullPath(SplitPath(run.script).folder, *output, "stp") : run.script;
+  return ReadText(MakeListingName(base, LoggedValue(log, "OLDNAMES") == ""));
+}
+
+bool LeavesQuoteOpen(std::string_view line) {
+  char quote = '\0';
+  for (std::size_t i = 0; i < line.size() && line[i] != '!'; ++i) {
+    if (line[i] == '`') {
+      ++i;
+    } else if (line[i] == quote) {
+      quote = '\0';
+    } else if (quote == '\0' && (line[i] == '\'' || line[i] == '"')) {
+      quote = line[i];
+    }
+  }
+  return quote != '\0';
+}
+
+// A text may run over many lines, so the compiler notices a missing quote long after the fact.
+void PointToOpenQuote(Finding& diagnostic, const std::string& path, int lastLine) {
+  std::istringstream source(ReadText(path));
+  std::string line;
+  for (int number = 1; number <= lastLine && std::getline(source, line); ++number) {
+    if (Trim(line).starts_with('*') || !LeavesQuoteOpen(line)) continue;
+    diagnostic.details.push_back(Format("Line %d leaves a quote open", number) +
+                                 (line.find('!') == line.npos ? "." : ": a ! begins a comment."));
+    return;
+  }
+}
+
+// place: "at line " number " in " path | "in substituted text"
+void Locate(const FinishedRun& run, Finding& diagnostic, std::string_view place, bool firstError) {
+  if (!Accept(place, "at line ")) {
+    diagnostic.place = FilePlace(run.script) + ", " + std::string(place);
+    return;
+  }
+  const int line = LeadingInteger(place);
+  while (!place.empty() && !Accept(place, " in ")) place.remove_prefix(1);
+  diagnostic.place = LinePlace(place, line);
+  if (firstError) PointToOpenQuote(diagnostic, std::string(place), line);
+}
+
+// Each takes three lines: its place, the characters read last, and its message. That for a missing
+// text goes on to name the table, as in "H  for #AGE".
+std::vector<Finding> ReadDiagnostics(const FinishedRun& run, std::string_view listing) {
+  std::vector<Finding> diagnostics;
+  const Lines lines = Split(listing, '\n');
+  const std::string textNeeded = RunMessageText(RunMessage::TextNeededForTable);
+  int errors = 0;
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    std::string_view place = Trim(lines[i]);
+    std::string_view read = Trim(lines[i + 1]);
+    std::string_view message = Trim(lines[i + 2]);
+    const bool error = Accept(place, ">>  Error ");
+    if (!error && !Accept(place, ">>  Warning ")) continue;
+    if (!Accept(read, ">>  Last few chars parsed were {") || !Accept(message, ">>")) continue;
+
+    const std::string detail = message == textNeeded && i + 3 < lines.size()
+                                   ? std::string(Trim(lines[i + 3]))
+                                   : "Read so far: " + std::string(read.substr(0, read.rfind('}')));
+    diagnostics.push_back({.message = std::string(message), .details = {detail}});
+    Locate(run, diagnostics.back(), place, error && ++errors == 1);
+  }
+  return diagnostics;
+}
+
+// The control section.
+
+std::vector<Finding> ControlFindings(const FinishedRun& run, const ControlSection& control) {
+  // A comma that is missing is the cause of whatever else is wrong with the section.
+  if (control.unfinishedLine != 0) {
+    return {{LinePlace(run.script, control.unfinishedLine),
+             "This line runs on into the next: is a comma or a quote missing?"}};
+  }
+  // A run that opened its log had no quarrel with the section.
+  if (control.faultLine == 0 || !run.log.path.empty()) return {};
+  return {{LinePlace(run.script, control.faultLine), RunMessageText(control.fault)}};
+}
+
+// Start-up names a parameter in full, by its keyword, or by a file that it lists.
+bool Names(std::string_view subject, std::string_view parameter) {
+  if (EqualsNoCase(subject, parameter)) return true;
+  const std::size_t equals = parameter.find('=');
+  if (equals == parameter.npos) return false;
+  return EqualsNoCase(subject, parameter.substr(0, equals)) ||
+         std::ranges::any_of(Split(parameter.substr(equals + 1), ';'), [&](std::string_view file) {
+           return EqualsNoCase(FileNameOf(subject), FileNameOf(file));
+         });
+}
+
+std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
+                             const Lines& subjects) {
+  const auto named = [&](std::string_view parameter) {
+    return std::ranges::any_of(subjects, [&](auto subject) { return Names(subject, parameter); });
+  };
+  if (std::ranges::any_of(run.parameters, named)) return "command line";
+  const auto statement = std::ranges::find_if(control.statements, named, &ControlStatement::text);
+  return statement == control.statements.end() ? FilePlace(run.script)
+                                               : LinePlace(run.script, statement->line);
+}
+
+// The log.
+
+struct LogEntry {
+  bool inStartup = false;
+  std::string_view stage;  // As in "3 (manip)"; empty outside the stages.
+  Lines lines;             // A run message is the last, after the lines that it is about.
+};
+
+// The summary says these in its own way.
+bool IsTally(std::string_view line) {
+  constexpr std::string_view kTallies[] = {"Errors so far ", "Warnings ", "Missing text sets ",
+                                           "ZQ run failed and aborted"};
+  return std::ranges::any_of(kTallies, [&](auto tally) { return line.starts_with(tally); });
+}
+
+// Error lines that follow each other belong together.
+std::vector<LogEntry> ReadLogEntries(const Lines& log) {
+  std::vector<LogEntry> entries;
+  LogEntry entry{.inStartup = true};
+  const auto endEntry = [&] {
+    if (!entry.lines.empty()) entries.push_back(entry);
+    entry.lines.clear();
+  };
+  for (std::string_view line : log) {
+    if (Accept(line, ">>")) {
+      // Before a CR, a line only repeats the one above it.
+      line = Trim(line.substr(line.rfind('\r') + 1));
+      if (!line.empty() && !IsTally(line)) entry.lines.push_back(line);
+      if (IsRunMessage(line)) endEntry();
+      continue;
+    }
+    endEntry();
+    if (line.ends_with(kStartupCompleted)) entry.inStartup = false;
+    if (line.ends_with(" seconds processing")) entry.stage = {};
+    if (Accept(line, "= Stage ")) entry.stage = line;
+  }
+  endEntry();
+  return entries;
+}
+
+Finding FindingOf(const FinishedRun& run, const ControlSection& control, LogEntry entry) {
+  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, entry.lines)
+                                  : FilePlace(run.script)};
+  if (!entry.stage.empty()) finding.place.append(", stage ").append(entry.stage);
+  Lines& lines = entry.lines;
+  if (IsRunMessage(lines.back())) std::ranges::rotate(lines, lines.end() - 1);
+  finding.message = lines.front();
+  finding.details.assign(lines.begin() + 1, lines.end());
+  return finding;
+}
+
+std::vector<Finding> WithoutRepeats(const std::vector<Finding>& findings) {
+  std::vector<Finding> distinct;
+  std::map<std::tuple<std::string, std::string, std::vector<std::string>>, std::size_t> indexes;
+  for (const Finding& finding : findings) {
+    const auto [known, isNew] =
+        indexes.try_emplace({finding.place, finding.message, finding.details}, distinct.size());
+    if (isNew) {
+      distinct.push_back(finding);
+    } else {
+      ++distinct[known->second].times;
+    }
+  }
+  return distinct;
+}
+
+std::int64_t CountRejectedRecords(const Lines& log) {
+  std::int64_t count = 0;
+  for (std::string_view line : log) {
+    if (Accept(line, "  Write commands rejected ")) count += LeadingInteger(line);
+  }
+  return count;
+}
+
+}  // namespace
+
+Findings GatherFindings(const FinishedRun& run) {
+  const Lines log = Split(run.log.text, '\n');
+  const ControlSection control = ReadControlSection(ReadText(run.script));
+  const std::vector<Finding> diagnostics = ReadDiagnostics(run, ListingOf(run, log));
+  const std::vector<LogEntry> entries = ReadLogEntries(log);
+
+  Findings findings{.rejectedRecords = CountRejectedRecords(log)};
+  findings.compileWarnings = static_cast<int>(std::ranges::count_if(diagnostics, IsWarning));
+  findings.compileErrors = static_cast<int>(diagnostics.size()) - findings.compileWarnings;
+
+  // Under PPONLY the script need not have a control section.
+  std::vector<Finding> list;
+  if (!LoggedValue(log, "PPONLY")) list = ControlFindings(run, control);
+  for (const LogEntry& entry : entries) {
+    if (entry.inStartup) list.push_back(FindingOf(run, control, entry));
+  }
+  // Only a cancelled question ends start-up without a word.
+  if (entries.empty() && !log.empty() &&
+      run.log.text.find(kStartupCompleted) == std::string::npos) {
+    list.push_back({FilePlace(run.script),
+                    "A file is needed, and none was named",
+                    {"The control section names raw data with C=, and an earlier run with IDF=."}});
+  }
+  std::set<std::string_view> listed;
+  for (const Finding& diagnostic : diagnostics) {
+    listed.insert(diagnostic.message);
+    if (findings.compileErrors == 0 || !IsWarning(diagnostic)) list.push_back(diagnostic);
+  }
+  for (const LogEntry& entry : entries) {
+    const bool shownAlready = entry.lines.size() == 1 && listed.contains(entry.lines.front());
+    if (!entry.inStartup && !shownAlready) list.push_back(FindingOf(run, control, entry));
+  }
+  findings.list = WithoutRepeats(list);
+  return findings;
+}
+
+}  // namespace zq::host

@@ -1,0 +1,49 @@
+#include "hints.h"
+
+#include <utility>
+
+#include "framework/messages/catalogues.h"
+
+namespace zq::host {
+namespace {
+
+constexpr std::pair<RunMessage, std::string_view> kHints[] = {
+    {RunMessage::MissingStartControl, "A script begins with \"START CONTROL,\"."},
+    {RunMessage::MissingFinishControl, "\"FINISH CONTROL,\" must come before the first stage."},
+    {RunMessage::CompilationFailed,
+     "A phase that this run leaves out must have been completed by an earlier run."},
+    {RunMessage::FaultyRcp, "This run control parameter is misspelt, or its value is not allowed."},
+    {RunMessage::VariableReferencedBeforeDefinition,
+     "Is the name misspelt, or its definition faulty or further down?"},
+    {RunMessage::VariableWrongType, "A new variable needs its type: DS, DM, DI, DW or DC."},
+    {RunMessage::VariableWrongLength, "A misspelt keyword that begins with S gives this too."},
+    {RunMessage::ValueOutOfRange, "The variable has no such code."},
+    {RunMessage::StatementNotTerminatedProperly,
+     "Is a comma or a quote missing, here or on a line above?"},
+    {RunMessage::FaultyTableName, "A table's name is # and at most 8 letters or digits."},
+    {RunMessage::TableNotPreviouslyDefined,
+     "Is the name misspelt, or its definition faulty or further down?"},
+    {RunMessage::TableMustBeDouble, "Define it with (F=DBL) after its name."},
+    {RunMessage::StatementOutOfOrder,
+     "Is a START or a FINISH missing above? SERIAL must come before the definitions."},
+    {RunMessage::FinishNotFound,
+     "The script ends within a stage. Is FINISH, its comma, or a quote missing?"},
+    {RunMessage::ExpectedNameOrText, "A text stands between straight quotes: 'like this'."},
+    {RunMessage::ValuesDoNotAddToTotal,
+     "The first number of each rim must be the sum of its targets."},
+    {RunMessage::ExpectedClosingAngle, "In a label, < opens a control. Write `< for a plain one."},
+    {RunMessage::WrongItemCountInText, "There must be one label for each code, with ; between."},
+    {RunMessage::TextNeededForTable,
+     "V is its row labels, H its column labels and VT its title: give them with X and XT."},
+};
+
+}  // namespace
+
+std::string_view HintFor(std::string_view message) {
+  for (const auto& [known, hint] : kHints) {
+    if (message == RunMessageText(known)) return hint;
+  }
+  return {};
+}
+
+}  // namespace zq::host

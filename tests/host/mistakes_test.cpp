@@ -1,0 +1,103 @@
+// A beginner's mistakes in the tutorial's scripts: the terminal must say what is wrong, and where.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/job.h"
+#include "support/shell.h"
+
+namespace zq::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class Mistake : public testing::Test {
+ protected:
+  Mistake() { std::filesystem::copy(SourcePath("examples/tutorial"), job.Path()); }
+
+  // Runs the command with the first `right` in the file replaced, and then puts the file back.
+  Outcome Try(const std::string& command, const std::string& file, std::string_view right,
+              std::string_view wrong) const {
+    const std::string text = job.Read(file);
+    job.Write(file, std::string(text).replace(text.find(right), right.size(), wrong));
+    const Outcome outcome = Shell(job, command);
+    job.Write(file, text);
+    return outcome;
+  }
+
+  Job job;
+};
+
+TEST_F(Mistake, InAScriptIsNamedWithItsLine) {
+  const struct {
+    std::string_view right, wrong, shown;
+    int exitCode = 1;
+  } cases[] = {
+      {"START CONTROL,", "", "first.stp:2: A 136 Missing START CONTROL"},
+      {"START CONTROL,", "START CONTROL", "first.stp:1: This line runs on into the next"},
+      {"csv',", "csv,", "first.stp:2: This line runs on into the next"},
+      {"FINISH CONTROL,", "", "first.stp:5: A 139 Missing FINISH CONTROL"},
+      {"FINISH CONTROL,", "FINISH CONTROL", "first.stp:3: This line runs on into the next"},
+      {"C='library.csv',", "", "first.stp: A file is needed, and none was named"},
+      {"library.csv", "libary.csv", "first.stp:2: libary.csv\n    The above file could not be"},
+      {"csv',", "csv',\n\nEXPROT=SAS,", "first.stp:4: A 150 Faulty RCP\n    EXPROT=SAS\n", 0},
+      {"csv',", "csv', EXPORT=SPS,", "first.stp:2: Brivantel ZQ 64  Error number 0601"},
+      {"csv',", "csv', CP,", "must have been completed by an earlier run"},
+      {"csv',", "csv', MAXREC=5,", "first.stp, stage 1 (data): W 434", 0},
+      {"START DATA,", "", "first.stp:6: F 390 Statement out of order"},
+      {"SERIAL", "SERAIL", "first.stp:6: F 306"},
+      {"DS $sex", "D $sex", "first.stp:7: F 303 Variable wrong type"},
+      {"Women',", "Women'", "first.stp:9: F 344 Statement not terminated properly"},
+      {"Women',", "Women,", "Line 8 leaves a quote open.\n"},
+      {"library?", "library!", "Line 11 leaves a quote open: a ! begins a comment.\n"},
+      {"'Men;Women'", "‘Men;Women’", "X$sex=\n    A text stands between straight quotes"},
+      {"Men;Women", "Men,Women", "first.stp:8: F 542 Wrong number of items in text"},
+      {"X $sex = 'Men;Women',", "", "W 543 Text needed for table\n    H  for #RATING\n", 0},
+      {"the library", "the [town] library", "at line 11, position 39 in "},
+      {"FINISH DATA,", "", "first.stp:14: F 390 Statement out of order"},
+      {"FINISH DATA,", "CHECK $rating/1..4, FINISH DATA,", "0 errors, 10 records rejected", 0},
+      {"FINISH DATA,", "DW $y = 1/0, FINISH DATA,", "set to UNDEFINED (300 times)", 0},
+      {"START TABLES,", "START PRINT, PT #RATING,", "first.stp:14: F 365 Table not previously"},
+      {"SPL72", "SLP72", "first.stp:15: F 371 Faulty format option name"},
+      {"* $sex", "* $sx", "first.stp:16: F 302 Variable referenced before definition"},
+      {"T #RATING", "IF $sex/3, T #RATING", "first.stp:16: F 311"},
+      {"#RATING", "#SATISFACTION", "first.stp:16: F 351 Faulty table name"},
+      {"FINISH TABLES,", "FINISH TABLES", "first.stp:17: A 395 FINISH not found"},
+  };
+  for (const auto& [right, wrong, shown, exitCode] : cases) {
+    SCOPED_TRACE(std::string(right) + " became " + std::string(wrong));
+    std::filesystem::remove_all(job.Path("kfile"));
+    const Outcome outcome = Try("zq first", "first.stp", right, wrong);
+    EXPECT_THAT(outcome.output, HasSubstr(shown));
+    EXPECT_EQ(outcome.exitCode, exitCode);
+  }
+}
+
+TEST_F(Mistake, InAnInsertedFileIsFoundWhereverTheListingGoes) {
+  for (const std::string parameter : {"", "NOLST", "OLDNAMES", "O=other"}) {
+    const std::string output = Try("zq banner " + parameter, "variables.stp", "60+", "60;+").output;
+    EXPECT_THAT(output, testing::StartsWith("variables.stp:9: F 542")) << parameter;
+    // The status record alone would count the last stage's errors: none.
+    EXPECT_THAT(output, HasSubstr(", 1 error\n")) << parameter;
+  }
+  // The listing of those runs is still there.
+  EXPECT_THAT(Shell(job, "zq banner NOLST").output, Not(HasSubstr("F 542")));
+}
+
+TEST_F(Mistake, InTheTargetsIsNamedWithItsStage) {
+  EXPECT_THAT(Try("zq weighted", "weighted.stp", "48, 52", "48, 50").output,
+              HasSubstr("weighted.stp, stage 3 (manip): F 470 Values do not add to total"));
+}
+
+TEST_F(Mistake, KeepsItsLineInAScriptSavedWithAMarkAndCarriageReturns) {
+  job.Write("job.stp",
+            "\xEF\xBB\xBFSTART CONTROL,\r\n\r\nC=library.csv, NOSUCH,\r\nFINISH CONTROL,\r\n\r\n"
+            "START DATA,\r\nDI $age = $none,\r\nFINISH DATA,\r\n");
+  EXPECT_THAT(Shell(job, "zq job").output,
+              testing::AllOf(HasSubstr("job.stp:3: A 150"), HasSubstr("job.stp:7: F 302")));
+}
+
+}  // namespace
+}  // namespace zq::test
