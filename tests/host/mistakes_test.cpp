@@ -39,7 +39,7 @@ TEST_F(Mistake, InAScriptIsNamedWithItsLine) {
       {"START CONTROL,", "START CONTROL", "first.stp:1: This line runs on into the next"},
       {"csv',", "csv,", "first.stp:2: This line runs on into the next"},
       {"FINISH CONTROL,", "", "first.stp:5: A 139 Missing FINISH CONTROL"},
-      {"FINISH CONTROL,", "FINISH CONTROL", "first.stp:3: This line runs on into the next"},
+      {"FINISH CONTROL,", "FINISH CONTROL", "first.stp:3: This line runs on into the next", 0},
       {"C='library.csv',", "", "first.stp: A file is needed, and none was named"},
       {"library.csv", "libary.csv", "first.stp:2: libary.csv\n    The above file could not be"},
       {"csv',", "csv',\n\nEXPROT=SAS,", "first.stp:4: A 150 Faulty RCP\n    EXPROT=SAS\n", 0},
