@@ -60,6 +60,7 @@ TEST_F(Mistake, InAScriptIsNamedWithItsLine) {
       {"FINISH DATA,", "CHECK $rating/1..4, FINISH DATA,", "0 errors, 10 records rejected", 0},
       {"FINISH DATA,", "DW $y = 1/0, FINISH DATA,", "set to UNDEFINED (300 times)", 0},
       {"START TABLES,", "START PRINT, PT #RATING,", "first.stp:14: F 365 Table not previously"},
+      {"FINISH DATA,", "DI $aeg = $*, FINISH DATA,", "library.csv has no column for $aeg", 0},
       {"SPL72", "SLP72", "first.stp:15: F 371 Faulty format option name"},
       {"* $sex", "* $sx", "first.stp:16: F 302 Variable referenced before definition"},
       {"T #RATING", "IF $sex/3, T #RATING", "first.stp:16: F 311"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <set>
 #include <unordered_map>
 
 #include "engine/input/input_files.h"
@@ -71,6 +72,26 @@ void MatchVariableNames(COMTXI& tx, Input& input, const std::vector<std::u16stri
   }
 }
 
+// A question may be missing from a wave on purpose, so this is only a warning. With several inputs
+// there is no telling which of them a variable is meant to come from.
+void WarnOfMissingColumns(COMTXI& tx, const Input& input) {
+  RunContext& run = tx.run;
+  for (const DataInput* other : {&run.dataFileB, &run.dataFileC, &run.dataFileD}) {
+    if (!other->files.empty()) return;
+  }
+  std::set<std::size_t> missing;
+  for (const Instruction& in : tx.program.instructions) {
+    if (in.opcode == Opcode::OP_TEXTNUM && input.columnOf[in.Word(1)] == kNoCsvColumn) {
+      missing.insert(in.Word(1));
+    }
+  }
+  const std::string file = Utf8ToText(run, FileNameOf(input.file.stream.name));
+  for (const std::size_t number : missing) {
+    const std::string& name = tx.stage.variables[number - 1].name;
+    ZQLog(run, LogLevel::Error, "Warning: " + file + " has no column for $" + name);
+  }
+}
+
 void MatchHeader(COMTXI& tx, Input& input) {
   std::vector<std::u16string> header;
   for (std::size_t i = 0; i < input.csv.fieldCount; ++i) {
@@ -87,6 +108,7 @@ void MatchHeader(COMTXI& tx, Input& input) {
   MatchHeaderTexts(tx, input, header);
   logColumns("Columns in CSV data file (variable names)");
   MatchVariableNames(tx, input, header);
+  WarnOfMissingColumns(tx, input);
 }
 
 // Takes a pass of its own over the file, so it is made only for the detailed log.
