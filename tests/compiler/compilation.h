@@ -33,9 +33,8 @@ class Compilation {
     job.Write(name + ".stp", "START CONTROL,\nFINISH CONTROL,\n" + std::string(stages));
     result_ = job.RunFile(name + ".stp", "C " + std::string(parameters));
     if (!job.Exists("kfile/" + name + ".ilf")) return;
-    EXPECT_EQ(FLOPEN(run_, FileUnit::Code, job.Path("kfile/" + name + ".icf"), UnitMode::Read), 0);
-    EXPECT_EQ(FLOPEN(run_, FileUnit::Labels, job.Path("kfile/" + name + ".ilf"), UnitMode::Read),
-              0);
+    EXPECT_EQ(FLOPEN(run_, FileUnit::Code, job.Path("kfile/" + name + ".icf")), 0);
+    EXPECT_EQ(FLOPEN(run_, FileUnit::Labels, job.Path("kfile/" + name + ".ilf")), 0);
   }
 
   int result() const { return result_; }

@@ -88,7 +88,7 @@ inline void ExpectValues(const std::vector<ValueCase>& cases, const Survey& surv
 inline std::string Cells(const Job& job, std::string_view name, std::size_t section = 0) {
   constexpr std::size_t kFirstCellOffset = 2047;
   RunContext run;
-  EXPECT_EQ(FLOPEN(run, FileUnit::Code, job.Path("kfile/job.icf"), UnitMode::Read), 0);
+  EXPECT_EQ(FLOPEN(run, FileUnit::Code, job.Path("kfile/job.icf")), 0);
   const CodeFileHeader header = ReadCodeFileHeader(run, FileUnit::Code).value();
   const auto tables =
       ReadTableDirectory(run, FileUnit::Code, header.tableDirectoryPos, header.tableCount).value();

@@ -41,7 +41,7 @@ struct TablesJob : Job {
 
   TableDirEntry Table(std::string_view name) const {
     RunContext run;
-    EXPECT_EQ(FLOPEN(run, FileUnit::Code, Path("kfile/job.icf"), UnitMode::Read), 0);
+    EXPECT_EQ(FLOPEN(run, FileUnit::Code, Path("kfile/job.icf")), 0);
     const CodeFileHeader header = ReadCodeFileHeader(run, FileUnit::Code).value();
     const auto tables =
         ReadTableDirectory(run, FileUnit::Code, header.tableDirectoryPos, header.tableCount);

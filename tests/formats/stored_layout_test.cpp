@@ -16,7 +16,7 @@ namespace {
 struct StoredFile {
   explicit StoredFile(std::span<const std::uint8_t> bytes) {
     job.Write("stored", TextOf(bytes));
-    EXPECT_EQ(FLOPEN(run, FileUnit::Code, job.Path("stored"), UnitMode::Read), 0);
+    EXPECT_EQ(FLOPEN(run, FileUnit::Code, job.Path("stored")), 0);
   }
 
   test::Job job;

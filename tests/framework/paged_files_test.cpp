@@ -36,7 +36,9 @@ std::string Get(RunContext& run, FileUnit unit, FilePosition position, std::size
 TEST(PagedFiles, BehaveLikeMemoryWhenTwoUnitsOutgrowThePool) {
   test::TestRun t;
   ASSERT_EQ(AttachCodeFile(t.run, InternalMode::Create), 0);
-  ASSERT_EQ(FLOPEN(t.run, FileUnit::Labels, "", UnitMode::Temporary), 0);
+  std::string name;
+  const auto labels = platform::Files().CreateTemporary("labels", name);
+  ASSERT_EQ(FLATTACH(t.run, FileUnit::Labels, name, *labels, UnitMode::AttachedWrite), 0);
   const FileUnit units[] = {FileUnit::Code, FileUnit::Labels};
   std::string models[] = {std::string(100 * kPage, '\0'), std::string(100 * kPage, '\0')};
 
@@ -59,7 +61,7 @@ TEST(PagedFiles, BehaveLikeMemoryWhenTwoUnitsOutgrowThePool) {
 TEST(PagedFiles, WordsMoveUpToTheirBoundary) {
   test::TestRun t;
   t.job.Write("short.icf", "abcdefgh");
-  ASSERT_EQ(FLOPEN(t.run, FileUnit::Code, t.job.Path("short.icf"), UnitMode::Read), 0);
+  ASSERT_EQ(FLOPEN(t.run, FileUnit::Code, t.job.Path("short.icf")), 0);
 
   FilePosition position = 4;
   std::uint16_t word = 0;
@@ -69,7 +71,9 @@ TEST(PagedFiles, WordsMoveUpToTheirBoundary) {
 
 TEST(PagedFiles, AReusedUnitStartsAfreshAndAReadingUnitNeverWrites) {
   test::TestRun t;
-  ASSERT_EQ(FLOPEN(t.run, FileUnit::Code, "", UnitMode::Temporary), 0);
+  std::string name;
+  const auto earlier = platform::Files().CreateTemporary("code", name);
+  ASSERT_EQ(FLATTACH(t.run, FileUnit::Code, name, *earlier, UnitMode::AttachedWrite), 0);
   ASSERT_EQ(Put(t.run, FileUnit::Code, 1, std::string(3 * kPage, 'x')), 0);
   ASSERT_EQ(FLCLOSE(t.run, FileUnit::Code), 0);
 
@@ -85,7 +89,7 @@ TEST(PagedFiles, AReusedUnitStartsAfreshAndAReadingUnitNeverWrites) {
 TEST(PagedFiles, AFaultyAddressIsLoggedAndAbortsTheRun) {
   for (const FilePosition position : {FilePosition{0}, std::numeric_limits<FilePosition>::max()}) {
     test::TestRun t;
-    ASSERT_EQ(FLOPEN(t.run, FileUnit::Code, "", UnitMode::Temporary), 0);
+    ASSERT_EQ(AttachCodeFile(t.run, InternalMode::Create), 0);
     EXPECT_EQ(Get(t.run, FileUnit::Code, position, 2), std::string(2, '\0'));
     EXPECT_EQ(t.Log(), ">>Q 234 Disk error, faulty address (get)\n");
     EXPECT_TRUE(Stopped(t.run));

@@ -40,10 +40,8 @@ TEST(Numbers, PlainTextHasAboutFifteenDigits) {
   for (const auto& [x, text] : cases) EXPECT_EQ(DoubleToText(x), text);
 }
 
-TEST(Numbers, FieldsLoseDecimalsBeforeTheyOverflow) {
-  EXPECT_EQ(FormatDoubleField(1.5, 2, 6), "  1.50");
-  EXPECT_EQ(FormatDoubleField(123.456, 2, 5), "123.4");
-  EXPECT_EQ(FormatDoubleField(123456.7, 1, 5), ">>>>>");
+TEST(Numbers, AFieldShowsThatItOverflows) {
+  EXPECT_EQ(FormatInt64Field(-10, 4), " -10");
   EXPECT_EQ(FormatInt64Field(-100, 3), ">>>");
 }
 

@@ -25,7 +25,7 @@ class EarlierFile {
   [[nodiscard]] int Open(std::string_view scriptName, InternalUnit kind) {
     const std::string path = FindInternalFile(rt_.run, scriptName, kind);
     if (!platform::Files().Exists(path)) return AbortOnDamage(rt_, path);
-    return FLOPEN(rt_.run, unit_, path, UnitMode::Read) == 0 ? 0 : Abort(rt_.run);
+    return FLOPEN(rt_.run, unit_, path) == 0 ? 0 : Abort(rt_.run);
   }
 
  private:

@@ -38,7 +38,7 @@ struct Unit {
   Buffer* latest = nullptr;  // Of the latest access; it may hold another page by now.
   bool failed = false;       // A failure has been reported; nothing more is tried.
 
-  bool IsWriting() const { return mode == UnitMode::Temporary || mode == UnitMode::AttachedWrite; }
+  bool IsWriting() const { return mode == UnitMode::AttachedWrite; }
 };
 
 struct Buffer {
@@ -118,7 +118,7 @@ int Flush(RunContext& run, Unit& unit) {
 }
 
 int Close(RunContext& run, Unit& unit) {
-  const int result = unit.mode == UnitMode::Temporary ? 0 : Flush(run, unit);
+  const int result = Flush(run, unit);
   Release(run, unit);
   return result;
 }
@@ -199,9 +199,9 @@ int Get(RunContext& run, FileUnit unit, FilePosition& position, std::span<Item> 
 }
 
 // The unit, free and named; null after a report.
-Unit* Claim(RunContext& run, FileUnit number, std::string_view name, UnitMode mode, bool allowed) {
+Unit* Claim(RunContext& run, FileUnit number, std::string_view name, UnitMode mode) {
   Unit* unit = UnitOf(run, number);
-  if (!unit || !allowed) {
+  if (!unit) {
     FLERROR(run, RunMessage::FaultyUnitOpen);
     Abort(run);
     return nullptr;
@@ -224,24 +224,18 @@ int Connect(RunContext& run, Unit& unit, platform::File* file) {
   return -1;
 }
 
-bool IsAttached(UnitMode mode) {
-  return mode == UnitMode::AttachedRead || mode == UnitMode::AttachedWrite;
-}
-
 }  // namespace
 
-int FLOPEN(RunContext& run, FileUnit number, std::string_view name, UnitMode mode) {
-  Unit* unit = Claim(run, number, name, mode, !IsAttached(mode));
+int FLOPEN(RunContext& run, FileUnit number, std::string_view name) {
+  Unit* unit = Claim(run, number, name, UnitMode::Read);
   if (!unit) return -1;
-  unit->ownedFile = mode == UnitMode::Temporary
-                        ? platform::Files().CreateTemporary("zov", unit->name)
-                        : platform::Files().Open(unit->name, platform::OpenMode::Read);
+  unit->ownedFile = platform::Files().Open(unit->name, platform::OpenMode::Read);
   return Connect(run, *unit, unit->ownedFile.get());
 }
 
 int FLATTACH(RunContext& run, FileUnit number, std::string_view name, platform::File& file,
              UnitMode mode) {
-  Unit* unit = Claim(run, number, name, mode, IsAttached(mode));
+  Unit* unit = Claim(run, number, name, mode);
   return unit ? Connect(run, *unit, &file) : -1;
 }
 
@@ -284,10 +278,6 @@ int FLPUTS(RunContext& run, FileUnit unit, FilePosition& position,
 
 int FLGETW(RunContext& run, FileUnit unit, FilePosition& position, std::uint16_t& word) {
   return FLGETWS(run, unit, position, {&word, 1});
-}
-
-int FLPUTW(RunContext& run, FileUnit unit, FilePosition& position, std::uint16_t word) {
-  return FLPUTWS(run, unit, position, {&word, 1});
 }
 
 int FLGETWS(RunContext& run, FileUnit unit, FilePosition& position,

@@ -28,7 +28,7 @@ enum class FileUnit {
   ItfRunLabels = 62,
 };
 
-enum class UnitMode { Read, Temporary, AttachedRead, AttachedWrite };
+enum class UnitMode { Read, AttachedRead, AttachedWrite };
 
 // The units and their page buffers.
 class PagedFiles {
@@ -43,8 +43,8 @@ class PagedFiles {
   std::unique_ptr<State> state_;
 };
 
-// Opens an existing file for reading, or makes a temporary one (whose name is then ignored).
-[[nodiscard]] int FLOPEN(RunContext& run, FileUnit unit, std::string_view name, UnitMode mode);
+// Opens an existing file for reading.
+[[nodiscard]] int FLOPEN(RunContext& run, FileUnit unit, std::string_view name);
 // Gives an open file a unit. The file must stay open until FLCLOSE, which does not close it.
 [[nodiscard]] int FLATTACH(RunContext& run, FileUnit unit, std::string_view name,
                            platform::File& file, UnitMode mode);
@@ -65,7 +65,6 @@ int FLGETS(RunContext& run, FileUnit unit, FilePosition& position, std::span<std
 int FLPUTS(RunContext& run, FileUnit unit, FilePosition& position,
            std::span<const std::uint8_t> bytes);
 int FLGETW(RunContext& run, FileUnit unit, FilePosition& position, std::uint16_t& word);
-int FLPUTW(RunContext& run, FileUnit unit, FilePosition& position, std::uint16_t word);
 int FLGETWS(RunContext& run, FileUnit unit, FilePosition& position, std::span<std::uint16_t> words);
 int FLPUTWS(RunContext& run, FileUnit unit, FilePosition& position,
             std::span<const std::uint16_t> words);

@@ -107,12 +107,6 @@ std::string DoubleToTextFixed(double x, int decimals) {
   return text;
 }
 
-std::string FormatDoubleField(double x, int decimals, std::size_t width) {
-  std::string text = DoubleToFixed(x, decimals);
-  if (text.size() > width && text.find('.') < width) text.resize(width);
-  return RightAligned(text, width);
-}
-
 std::string FormatInt64Field(std::int64_t value, std::size_t width) {
   return RightAligned(std::to_string(value), width);
 }

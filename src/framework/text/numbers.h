@@ -18,9 +18,7 @@ std::string DoubleToText(double x);
 // DoubleToText brought to exactly that many decimals, rounding its digits half up.
 std::string DoubleToTextFixed(double x, int decimals);
 
-// Right-aligned in exactly `width` characters. What does not fit loses decimals while its point
-// still fits, and otherwise becomes a row of '>'.
-std::string FormatDoubleField(double x, int decimals, std::size_t width);
+// Right-aligned in exactly `width` characters. What does not fit becomes a row of '>'.
 std::string FormatInt64Field(std::int64_t value, std::size_t width);
 
 // An integer field: blanks, a sign, digits, perhaps a point and zeros, blanks. Blank is 0.
