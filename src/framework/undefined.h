@@ -7,6 +7,8 @@
 namespace zq {
 
 inline constexpr double kUndefinedReal = std::numeric_limits<double>::lowest();
+// What data and labels files of the older layout hold for an undefined real.
+inline constexpr double kOldUndefinedReal = -1.23456789e34;
 inline constexpr float kUndefinedFloat = -std::numeric_limits<float>::infinity();
 inline constexpr std::int32_t kUndefinedInt32 = std::numeric_limits<std::int32_t>::min();
 inline constexpr std::int64_t kUndefinedInt64 = std::numeric_limits<std::int64_t>::min();

@@ -5,6 +5,7 @@
 
 #include "compiler/expressions/constants.h"
 #include "compiler/work_area.h"
+#include "formats/code/limits.h"
 #include "framework/text/strings.h"
 #include "platform/code_page.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr std::size_t kCodeLetters = 3;
 constexpr std::size_t kMostCharacterBytes = 4;
 constexpr int kMostFormatSets = 30000;
-constexpr int kMostQuantiles = 100;
 constexpr int kShgForNegative = 3;
 
 bool IsOneOf(Opt option, std::initializer_list<Opt> options) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/code/limits.h"
 #include "formats/code/variable_directory.h"
 
 namespace zq::compiler {
@@ -23,8 +24,6 @@ inline constexpr int kMaxTextVariableLength = 4000;
 enum class OperandKind { Variable, Location, CsvField };
 enum class SubKind { Plain, Array, BinaryColumn };
 enum class VarClass { Record, Temporary, Array };
-
-inline constexpr std::size_t kMaxDimensions = 3;
 
 // A variable or a data location, with what only the compiler knows of it.
 struct Variable : VarDirEntry {

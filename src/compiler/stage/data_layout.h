@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "formats/code/code_file.h"
+#include "formats/code/limits.h"
 
 namespace zq::compiler {
 
 struct COMRTI;
 
 inline constexpr std::string_view kPunchLetters = "VX0123456789";
-inline constexpr int kMaxCardNumber = 999;
 inline constexpr int kColumnsPerCard = 100;  // Location = card * 100 + column.
 inline constexpr std::int32_t kMaxRecordLength = 350000;
 

@@ -8,12 +8,12 @@
 #include "compiler/expressions/loads.h"
 #include "compiler/statements/statements.h"
 #include "compiler/work_area.h"
+#include "formats/code/limits.h"
 #include "framework/text/strings.h"
 
 namespace zq::compiler {
 namespace {
 
-constexpr int kInputCount = 4;
 constexpr int kDefaultWriteLevel = 1;
 constexpr int kMaxWriteLevel = 9999;
 constexpr std::size_t kMaxWriteBackRanges = 100;

@@ -10,12 +10,12 @@
 #include "compiler/expressions/loads.h"
 #include "compiler/tables/table_definition.h"
 #include "compiler/work_area.h"
+#include "formats/code/limits.h"
 
 namespace zq::compiler {
 namespace {
 
 constexpr int kStatisticCount = 8;  // The rows that %STA and %TSTA make.
-constexpr std::size_t kMaxRims = 100;
 
 struct Manipulation {
   COMRTI& rt;

@@ -9,7 +9,6 @@ namespace zq::engine {
 namespace {
 
 constexpr std::int32_t kOldUndefinedInteger = -1234567890;
-constexpr double kOldUndefinedReal = -1.23456789e34;
 
 enum class Direction { FromOld, ToOld };
 

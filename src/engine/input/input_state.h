@@ -11,14 +11,13 @@
 
 #include "engine/record/raw_record.h"
 #include "formats/code/code_file.h"
+#include "formats/code/limits.h"
 #include "formats/raw_data/csv_lines.h"
 #include "formats/raw_data/raw_files.h"
 #include "framework/run_context.h"
 
 namespace zq::engine {
 
-inline constexpr std::size_t kInputCount = 4;
-inline constexpr std::size_t kMaxCardNumber = 999;
 // A data location is its card's number times this, plus its column.
 inline constexpr std::size_t kCardStride = 100;
 inline constexpr std::uint32_t kNoCsvColumn = std::numeric_limits<std::uint32_t>::max();

@@ -6,6 +6,7 @@
 #include "engine/interpreter/faults.h"
 #include "engine/interpreter/rounding.h"
 #include "engine/report/data_report.h"
+#include "formats/code/limits.h"
 #include "formats/code/operands.h"
 
 namespace zq::engine {
@@ -13,8 +14,6 @@ namespace {
 
 using Element = Registers::Element;
 using Bytes = std::span<std::uint8_t>;
-
-constexpr std::size_t kMaxDimensions = 3;
 
 struct Array {
   Element first;

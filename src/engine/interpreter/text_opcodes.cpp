@@ -15,10 +15,6 @@ namespace {
 // A text ends at a NUL.
 void EndAtNul(std::u16string& text) { text.resize(std::min(text.size(), text.find(u'\0'))); }
 
-bool IsAscii(std::string_view bytes) {
-  return std::ranges::all_of(bytes, [](unsigned char byte) { return byte < 0x80; });
-}
-
 // Plain ASCII, the usual case, reuses the register's memory.
 void LoadText(std::u16string& text, std::string_view bytes, Encoding encoding) {
   if (IsAscii(bytes)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "formats/code/limits.h"
 #include "framework/messages/log.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
@@ -11,7 +12,6 @@
 namespace zq::engine {
 namespace {
 
-constexpr std::size_t kMaxRims = 100;
 constexpr int kMaxIterations = 250;
 
 // A value for each category of each rim.

@@ -6,17 +6,12 @@
 #include "export/data/fixed_lines.h"
 #include "export/output_file.h"
 #include "export/survey.h"
+#include "framework/text/strings.h"
 
 namespace zq::exporter {
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
-
-bool IsAscii(std::string_view text) {
-  unsigned char all = 0;
-  for (const char c : text) all |= static_cast<unsigned char>(c);
-  return all < 0x80;
-}
 
 int WriteBlock(RunContext& run, TextFile& file, Encoding source, std::string_view block) {
   // Plain ASCII, as most data is, is the same in both 8-bit encodings.

@@ -1,6 +1,7 @@
 #include "formats/labels/text_item.h"
 
 #include "formats/code/instruction_set.h"
+#include "framework/undefined.h"
 
 namespace zq {
 namespace {
@@ -11,8 +12,6 @@ constexpr std::uint16_t kItemContinues = KindWord('%', 'C');
 constexpr std::uint16_t kControlBlock = KindWord('<', '>');
 constexpr std::uint16_t kLargeRankGroup = KindWord('2', 'G');
 constexpr std::uint32_t kLeastLargeRankGroup = 32000;
-// Stands for "not given" in files of earlier versions.
-constexpr double kOldUndefinedReal = -1.23456789e34;
 
 constexpr std::uint16_t PartKind(TextLevel level) {
   return KindWord(static_cast<char>('0' + static_cast<int>(level)), '*');

@@ -52,6 +52,12 @@ std::string SqueezeBlanks(std::string_view text);
 // Removes the tag until none is left.
 void RemoveTagW(std::u16string& text, std::u16string_view tag);
 
+constexpr bool IsAscii(std::string_view bytes) {
+  unsigned char all = 0;
+  for (const char c : bytes) all |= static_cast<unsigned char>(c);
+  return all < 0x80;
+}
+
 // True for well-formed UTF-8, plain ASCII included.
 bool IsUtf8Text(std::string_view bytes, bool* allAscii = nullptr);
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "formats/code/limits.h"
+
 namespace zq::print {
 namespace {
 
 constexpr int kMostDecimals = 30;
 constexpr int kMostSkippedLines = 1000;
-constexpr int kMostQuantiles = 100;
 
 struct Bounds {
   int least;
