@@ -35,7 +35,10 @@ class MemoryFile final : public platform::File {
   }
 
   int Write(std::span<const std::uint8_t> bytes) override {
-    if (Truncate(std::max(Size(), offset_ + std::ssize(bytes))) != 0) return -1;
+    if (!writable_) return Fail("Not open for writing");
+    const std::int64_t size = std::max(Size(), offset_ + std::ssize(bytes));
+    if (size > kLargestFile) return Fail("No space left on device");
+    bytes_->resize(size);
     std::ranges::copy(bytes, bytes_->begin() + offset_);
     offset_ += std::ssize(bytes);
     return 0;
@@ -44,13 +47,6 @@ class MemoryFile final : public platform::File {
   int Seek(std::int64_t offset) override {
     if (offset < 0) return Fail("Invalid argument");
     offset_ = offset;
-    return 0;
-  }
-
-  int Truncate(std::int64_t size) override {
-    if (!writable_) return Fail("Not open for writing");
-    if (size < 0 || size > kLargestFile) return Fail("No space left on device");
-    bytes_->resize(size);
     return 0;
   }
 
