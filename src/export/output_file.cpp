@@ -4,12 +4,6 @@
 
 namespace zq::exporter {
 
-std::string Quoted(std::string_view text, char quote) {
-  std::string quoted(1, quote);
-  for (const char c : text) quoted.append(c == quote ? 2 : 1, c);
-  return quoted + quote;
-}
-
 int OutputFile::Create(std::string_view path, Encoding encoding) {
   return ZQCreateFile(run_, path, encoding, file_);
 }

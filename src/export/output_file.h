@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "framework/run_context.h"
+#include "framework/text/strings.h"
 
 namespace zq::exporter {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
-
-// The text between two such quotes, with each one inside it doubled.
-std::string Quoted(std::string_view text, char quote);
 
 class OutputFile {
  public:

@@ -24,6 +24,7 @@ PPIndex* PPAddName(ZQPPVARS& pp, Purpose purpose);
 PPIndex* PPFindNameText(ZQPPVARS& pp, std::string_view name);
 PPIndex* PPFindName(ZQPPVARS& pp);
 
+// Whether the table has an index of that name.
 bool PPIsKnownName(const ZQPPVARS& pp, std::string_view name);
 
 // Reports that the index cannot be used for this purpose and returns -1.

@@ -13,12 +13,12 @@
 
 #include "formats/code/limits.h"
 #include "formats/code/variable_directory.h"
+#include "formats/data_file/record_fields.h"
 
 namespace zq::compiler {
 
 struct COMRTI;
 
-inline constexpr int kWordBits = 16;
 inline constexpr int kMaxTextVariableLength = 4000;
 
 enum class OperandKind { Variable, Location, CsvField };

@@ -14,6 +14,7 @@ void rtlistOpen(COMRTI& rt);
 // Writes one line, without its trailing blanks. A failed write aborts the run.
 void rtlist(COMRTI& rt, std::string_view line);
 
+// Closes the listing.
 void rtlistClose(COMRTI& rt);
 
 // Whether the option OBJ asks for the code to be listed.

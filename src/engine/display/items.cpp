@@ -187,14 +187,6 @@ void AppendItem(COMTXI& tx, ItemForm form) {
 
 // Items as fields.
 
-std::u16string TX_DoubleQuotes(std::u16string_view text) {
-  std::u16string doubled;
-  for (const char16_t c : text) doubled.append(c == u'"' ? 2 : 1, c);
-  return doubled;
-}
-
-std::u16string Quoted(std::u16string_view text) { return u'"' + TX_DoubleQuotes(text) + u'"'; }
-
 void AppendField(COMTXI& tx, std::u16string_view text) {
   Display& display = tx.display;
   if (!std::exchange(display.firstField, false)) display.line += display.separator;

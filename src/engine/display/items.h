@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/work_area.h"
+#include "framework/text/strings.h"
 
 namespace zq::engine {
 

@@ -5,6 +5,7 @@
 
 namespace zq::engine {
 
+// Executes OP_SHOWTABLE.
 Flow TX_ListTable(COMTXI& tx, const Instruction& in);
 
 }  // namespace zq::engine

@@ -18,6 +18,7 @@ struct ReadRequest {
   std::uint32_t endOfFile = 0;
 };
 
+// Executes a READ of cards or lines from the input.
 Flow TX_ReadCards(COMTXI& tx, Input& input, const ReadRequest& read);
 
 }  // namespace zq::engine

@@ -6,6 +6,7 @@
 
 namespace zq::engine {
 
+// Executes OP_PUNCH.
 Flow TX_WritePunch(COMTXI& tx, const Instruction& in);
 
 void ClosePunchFiles(COMTXI& tx);

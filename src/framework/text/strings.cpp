@@ -108,6 +108,21 @@ std::string SqueezeBlanks(std::string_view text) {
   return squeezed;
 }
 
+namespace {
+
+template <typename Char>
+std::basic_string<Char> QuotedWith(std::basic_string_view<Char> text, Char quote) {
+  std::basic_string<Char> quoted(1, quote);
+  for (const Char c : text) quoted.append(c == quote ? 2 : 1, c);
+  return quoted + quote;
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text, char quote) { return QuotedWith(text, quote); }
+
+std::u16string Quoted(std::u16string_view text, char16_t quote) { return QuotedWith(text, quote); }
+
 void RemoveTagW(std::u16string& text, std::u16string_view tag) {
   if (tag.empty()) return;
   std::u16string kept;

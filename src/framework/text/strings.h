@@ -49,6 +49,10 @@ std::string_view CutUtf8(std::string_view text, std::size_t limit);
 // The text without the blanks and tabs that stand outside single and double quotes.
 std::string SqueezeBlanks(std::string_view text);
 
+// The text between two such quotes, with each one inside it doubled.
+std::string Quoted(std::string_view text, char quote);
+std::u16string Quoted(std::u16string_view text, char16_t quote = u'"');
+
 // Removes the tag until none is left.
 void RemoveTagW(std::u16string& text, std::u16string_view tag);
 

@@ -19,6 +19,7 @@ struct PercentRules {
 // Each column's base as a percentage of its total's.
 std::vector<double> PR_BaseShare(const PercentRules& rules, std::span<const double> bases);
 
+// One row's percentages of that kind.
 std::vector<double> PR_Percentages(const PercentRules& rules, std::span<const double> values,
                                    const Bases& bases, PercentKind kind);
 

@@ -12,6 +12,7 @@ RowValues PR_FetchRow(const TablePart& part, int row);
 // The same with the row's statistics, which the scores of the unit's columns give.
 RowValues FetchRowWithStatistics(const PrintUnit& unit, const TablePart& part, int row);
 
+// Puts the values in the place of the part's own for that row.
 void PR_StoreRow(TablePart& part, int row, const RowValues& values);
 
 // The bytes that the table's cells take in the tables file.

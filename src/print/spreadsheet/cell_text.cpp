@@ -13,7 +13,9 @@
 namespace zq::print {
 namespace {
 
-std::u16string QuotedCharacter(char16_t character) { return Quoted({&character, 1}); }
+std::u16string QuotedCharacter(char16_t character) {
+  return Quoted(std::u16string_view(&character, 1));
+}
 
 std::optional<std::u16string> MaskCell(const COMPRI& pr, const TablePart& part,
                                        const ColLabelEntry& column, const RowLabelEntry& row,
@@ -80,12 +82,6 @@ std::u16string TimeCell(double seconds, TimeFormat format) {
 }
 
 }  // namespace
-
-std::u16string Quoted(std::u16string_view text) {
-  std::u16string cell = u"\"";
-  for (const char16_t unit : text) cell.append(unit == u'"' ? 2 : 1, unit);
-  return cell + u'"';
-}
 
 std::u16string QuotedIfNeeded(const COMPRI& pr, std::u16string_view text) {
   const char16_t special[] = {static_cast<char16_t>(pr.run.zqvars.fieldSep), u'"', u'\r', u'\n', 0};

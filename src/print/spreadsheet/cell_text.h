@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "framework/text/strings.h"
 #include "print/text/number_text.h"
 #include "print/work_area.h"
 
 namespace zq::print {
 
-std::u16string Quoted(std::u16string_view text);
 std::u16string QuotedIfNeeded(const COMPRI& pr, std::u16string_view text);
 
 // The figures of one line, and how they are written.
@@ -26,9 +26,11 @@ struct FigureLine {
   bool probabilities = false;  // An undefined one is left empty, since 0 would claim certainty.
 };
 
+// The text of a column's cell in a line of figures.
 std::u16string PR_CsvFigure(COMPRI& pr, const TablePart& part, const ColLabelEntry& column,
                             const FigureLine& line);
 
+// The same in a line of percentages.
 std::u16string PR_CsvPercent(const COMPRI& pr, const TablePart& part, const ColLabelEntry& column,
                              const RowLabelEntry& row, PercentKind kind);
 

@@ -58,6 +58,7 @@ void AddMarksLine(Sheet& sheet, const std::u16string& label, const CellSource& m
 // A line without a label, with just one cell for each column and an empty one at its end.
 void AddFlagLine(Sheet& sheet, std::u16string_view code, const CellSource& flag);
 
+// Writes the line of percent signs that can stand below the base.
 void PR_CsvPercentSigns(Sheet& sheet);
 
 // A BL line, if the option asks for any blank lines.

@@ -49,9 +49,11 @@ struct RowMarkers {
   std::vector<std::vector<TracedFigure>> traces;
 };
 
+// The significance markers of a row of proportions, and of the row of means.
 RowMarkers PR_PropMarkers(const MarkerSetup& marking, const ProportionRow& row);
 RowMarkers PR_MeanMarkers(const MarkerSetup& marking, const ColumnMeans& means);
 
+// Grouping letters (SGP), shared by the columns that do not differ significantly.
 RowMarkers PR_PropGroupLetters(const MarkerSetup& marking, const ProportionRow& row);
 // Only columns that have a base and a value in `row` take part.
 RowMarkers PR_MeanGroupLetters(const MarkerSetup& marking, const ColumnMeans& means,

@@ -20,6 +20,7 @@ struct ColumnMeans {
 TestResult PR_MeanTTestPair(const StatisticsSetup& setup, const ColumnMeans& means,
                             std::size_t first, std::size_t second);
 
+// The t test between the means of every pair of columns.
 TTestMatrix PR_MeanTTestMatrix(const StatisticsSetup& setup, const ColumnMeans& means);
 
 // Makes the tests that SHG and TTF ask for: t for each column against the rest of its total, and

@@ -46,6 +46,7 @@ struct NumberText {
   NumberOutcome outcome = NumberOutcome::Digits;
 };
 
+// A figure as the pages print it.
 NumberText PR_FormatNumber(double value, const NumberFormat& format);
 
 }  // namespace zq::print
