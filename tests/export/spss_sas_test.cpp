@@ -125,7 +125,7 @@ TEST(SasExport, TheProgramDescribesTheFileThatWasWritten) {
             "PROC FORMAT;\n  VALUE ff0002f\n   1= \"A 'b'\"\n   2= \"C\"\n   ;\nrun;\n"
             "DATA _2_Jo_s;\nINFILE '2 Jo''s SAS.txt' lrecl=603 dlm=',';\n"
             "  FORMAT\n   _1 ff0002f.\n  ;\n"
-            "INPUT\n   IOBS \n   _1 \n   longtexts $602.\n;\n"
+            "INPUT\n   IOBS \n   _1 \n   longtexts :$602.\n;\n"
             "LABEL\n   _1=\"The 'all'\"\n;\n");
 
   ASSERT_EQ(job.Dialog({kSasOld, kOk, "old"}), 0) << job.log();

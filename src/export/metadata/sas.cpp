@@ -49,9 +49,10 @@ void WriteInput(const ExportCtx& ex, OutputFile& out, const std::vector<FieldLab
   out.Line("  ;");
   out.Line("INPUT");
   for (const ExportField& field : ex.fields) {
+    // Without the colon SAS would read the full width, past the separator and into the next field.
     const bool text = field.kind == VarType::Character;
     out.Line("   " + field.outName + ' ' +
-             (text ? Format("$%03d.", field.length + kQuotesWidth) : ""));
+             (text ? Format(":$%03d.", field.length + kQuotesWidth) : ""));
   }
   out.Line(";");
 }
