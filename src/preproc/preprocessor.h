@@ -15,6 +15,9 @@
 
 namespace zq::preproc {
 
+// Takes any special meaning from the character after it.
+inline constexpr char kBackquote = '`';
+
 struct DirectoryAnswer {
   enum class Status { Found, NotDefined, DirectoryEmpty };
   Status status = Status::DirectoryEmpty;

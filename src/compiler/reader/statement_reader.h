@@ -13,14 +13,14 @@
 #include <string_view>
 
 #include "framework/messages/catalogues.h"
+#include "preproc/preprocessor.h"
 
 namespace zq::compiler {
 
 struct COMRTI;
 
 inline constexpr char kEndOfInput = '\x1A';
-// Takes any special meaning from the character after it.
-inline constexpr char kBackquote = '`';
+using preproc::kBackquote;
 
 struct SourceLine {
   std::string text;    // As listed, with one blank appended.

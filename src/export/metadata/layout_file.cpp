@@ -6,6 +6,7 @@
 #include "export/metadata/entry_texts.h"
 #include "export/metadata/writers.h"
 #include "export/output_file.h"
+#include "formats/code/limits.h"
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"
@@ -14,7 +15,6 @@ namespace zq::exporter {
 namespace {
 
 constexpr int kMostCodeLines = 29'999;
-constexpr int kRankLevels = 8;
 constexpr int kNestedRankLevels = 3;
 
 struct LayoutFile {

@@ -13,5 +13,7 @@ inline constexpr std::size_t kMaxDimensions = 3;
 // The rims of one rim weighting.
 inline constexpr std::size_t kMaxRims = 100;
 inline constexpr int kMostQuantiles = 100;
+// The levels of a label's ranking control.
+inline constexpr int kRankLevels = 8;
 
 }  // namespace zq

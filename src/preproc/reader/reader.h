@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "preproc/preprocessor.h"
 #include "preproc/state.h"
 
 namespace zq::preproc {
-
-inline constexpr char kBackquote = '`';
 
 // Makes the next character current, going back to the stacked places as texts are used up. At the
 // end of the script it sets `endOfInput`, which is a failure when anything is still open.

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-namespace zq::print {
+#include "formats/code/limits.h"
 
-inline constexpr int kRankLevels = 8;
+namespace zq::print {
 
 enum RankDigit {
   kRankMember = 0,
