@@ -47,7 +47,8 @@ TEST(StatementReader, ReadsALongLineOfTextAsOneLine) {
     std::string expected;  // The list of labels that the text must hold.
   } cases[] = {
       {"a cut inside a label", statement, labels},
-      {"a substitution moved to the next piece", "[*SET p='lab']V $V='" + substituted + "',", labels},
+      {"a substitution moved to the next piece", "[*SET p='lab']V $V='" + substituted + "',",
+       labels},
       {"a line end at the cut", statement.substr(0, kCut) + '\n' + statement.substr(kCut),
        withLineEnd},
   };
@@ -64,8 +65,8 @@ TEST(StatementReader, ReadsALongLineOfTextAsOneLine) {
   }
 
   Compilation listed(StageOf("DATA", "D S$V(500),\n" + statement));
-  EXPECT_THAT(listed.Listing(), HasSubstr("\n" + statement.substr(0, kCut) + "\n" +
-                                          statement.substr(kCut) + "\n"));
+  EXPECT_THAT(listed.Listing(),
+              HasSubstr("\n" + statement.substr(0, kCut) + "\n" + statement.substr(kCut) + "\n"));
   // The comment runs to the end of the line of text.
   ExpectDiagnostics("START DATA,", {{"D I$A=1, ! " + std::string(kCut, 'x') + " D I$B=$NONE,", {}}},
                     "FINISH DATA,");

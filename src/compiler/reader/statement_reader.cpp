@@ -43,8 +43,9 @@ bool ReadWholeLine(COMRTI& rt, SourceLine& line) {
       line.number = reader.lineCount;
     }
     const std::string_view piece = goesOn ? std::string_view(text) : RTrim(text);
-    line.pieces.push_back(
-        {.start = line.text.size(), .number = reader.lineCount, .tooLong = piece.size() > kLongestLine});
+    line.pieces.push_back({.start = line.text.size(),
+                           .number = reader.lineCount,
+                           .tooLong = piece.size() > kLongestLine});
     line.text += piece.substr(0, kLongestLine);
   }
   line.text.resize(RTrim(line.text).size());
