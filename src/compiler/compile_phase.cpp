@@ -45,6 +45,7 @@ void CompileStages(COMRTI& rt) {
   rtgetc(rt);
   while (!Stopped(rt) && rt.statementCode == Statement::Start) {
     rtstage(rt);
+    if (rt.statementCode == Statement::EndOfScript) return;
     CompileStageBody(rt);
     if (!Stopped(rt)) rtstend(rt);
   }

@@ -40,7 +40,7 @@ std::optional<int> PPSkipControlSection(RunContext& run) {
 
 std::string PPPeekStartLine(RunContext& run) {
   ZQPPVARS& pp = PPAllocState(run);
-  for (ExpandedLine next; PPMakeLine(pp, next.position, next.text);) {
+  for (ExpandedLine next; PPMakeLine(pp, next);) {
     pp.line.readAhead.push_back(next);
     std::string squeezed = SqueezeBlanks(next.text);
     if (StartsWithNoCase(squeezed, "START")) return squeezed;
@@ -63,15 +63,25 @@ int PPInsertFile(RunContext& run, std::string_view path) {
   return 0;
 }
 
-bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line) {
+bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line, bool& goesOn) {
   if (!run.zqvars.ppState) return false;
   ZQPPVARS& pp = *run.zqvars.ppState;
-  if (pp.line.readAhead.empty() || Stopped(run)) return PPMakeLine(pp, position, line);
-
-  position = std::move(pp.line.readAhead.front().position);
-  line = std::move(pp.line.readAhead.front().text);
-  pp.line.readAhead.pop_front();
+  ExpandedLine next;
+  if (pp.line.readAhead.empty() || Stopped(run)) {
+    if (!PPMakeLine(pp, next)) return false;
+  } else {
+    next = std::move(pp.line.readAhead.front());
+    pp.line.readAhead.pop_front();
+  }
+  position = std::move(next.position);
+  line = std::move(next.text);
+  goesOn = next.goesOn;
   return true;
+}
+
+bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line) {
+  bool goesOn = false;
+  return PPNextLine(run, position, line, goesOn);
 }
 
 std::string PPSourceName(const RunContext& run, const SourcePosition& position) {

@@ -56,6 +56,11 @@ std::string PPPeekStartLine(RunContext& run);
 // when it begins with a very long substitution.
 [[nodiscard]] bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line);
 
+// The same; `goesOn` tells whether the line was cut for its length, so that the next line carries
+// on the same line of text with no line end between them.
+[[nodiscard]] bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line,
+                              bool& goesOn);
+
 // The name (UTF-8) by which the script named the position's file: for the script itself, its full
 // path. Empty for a position that is in no file, and after PPFreeState.
 std::string PPSourceName(const RunContext& run, const SourcePosition& position);

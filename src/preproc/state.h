@@ -50,6 +50,7 @@ struct TraceRing {
 struct ExpandedLine {
   SourcePosition position;
   std::string text;
+  bool goesOn = false;  // Cut for its length: the next line carries on the same line of text.
 };
 
 struct LineState {

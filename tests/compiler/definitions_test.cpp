@@ -130,6 +130,7 @@ TEST(Define, ReportsFaults) {
           {"ARRAYTEMP C$A(2), ARRAYTEMP S$B(2), ARRAYTEMP M$D(2)(0), ARRAYTEMP I$E(1;2),",
            {VariableWrongType, ExpectedParenthesis, VariableWrongLength, ExpectedComma}},
           {"ARRAYTEMP W$A(2000,2000,2000),", {TemporarySpaceAllocationExceeded}},
+          {"D I$A=$1BIN, IF $2BIN/256, STOP,", std::vector(2, BinaryColumnWithoutBinaryData)},
       },
       "FINISH DATA,");
 }

@@ -1,5 +1,6 @@
 // Reading statements, and reporting what is wrong with them.
 #include "compiler/compilation.h"
+#include "framework/text/strings.h"
 #include "support/faulty_files.h"
 
 namespace zq::test {
@@ -23,6 +24,52 @@ TEST(StatementReader, BlanksCaseLinesAndCommentsCarryNoMeaning) {
   ASSERT_EQ(c.result(), 0) << c.Listing();
   EXPECT_EQ(c.Text(c.Variable("Age").textV), "Young`! ones{2}Old ones{2}");
   EXPECT_EQ(c.Text(c.Variable("Age").textVT), "Age!{3}");
+}
+
+// The pre-processor hands a line of text of more than 2,996 bytes over in pieces.
+TEST(StatementReader, ReadsALongLineOfTextAsOneLine) {
+  std::string labels;
+  for (int i = 1; i <= 500; ++i) labels += Format("lab%04d;", i);
+  labels.pop_back();
+  const std::string statement = "V $V='" + labels + "',";
+  // The cut falls inside the 374th label, 2,990 bytes into the list.
+  constexpr std::size_t kCut = 2996;
+  std::string withLineEnd = labels;
+  withLineEnd.insert(kCut - 6, " ");
+
+  std::string substituted = labels;
+  for (std::size_t at = 0; (at = substituted.find("lab", at)) != std::string::npos;) {
+    substituted.replace(at, 3, "[p]");
+  }
+  const struct {
+    std::string_view why;
+    std::string line;
+    std::string expected;  // The list of labels that the text must hold.
+  } cases[] = {
+      {"a cut inside a label", statement, labels},
+      {"a substitution moved to the next piece", "[*SET p='lab']V $V='" + substituted + "',",
+       labels},
+      {"a line end at the cut", statement.substr(0, kCut) + '\n' + statement.substr(kCut),
+       withLineEnd},
+  };
+  for (const auto& [why, line, expected] : cases) {
+    SCOPED_TRACE(why);
+    Compilation c(StageOf("DATA", "D S$V(500),\n" + line));
+    ASSERT_EQ(c.result(), 0) << c.Listing().substr(0, 300);
+    std::string texts;
+    for (std::size_t from = 0, to = 0; to != std::string::npos; from = to + 1) {
+      to = expected.find(';', from);
+      texts += expected.substr(from, to - from) + "{2}";
+    }
+    EXPECT_EQ(c.Text(c.Variable("V").textV), texts);
+  }
+
+  Compilation listed(StageOf("DATA", "D S$V(500),\n" + statement));
+  EXPECT_THAT(listed.Listing(),
+              HasSubstr("\n" + statement.substr(0, kCut) + "\n" + statement.substr(kCut) + "\n"));
+  // The comment runs to the end of the line of text.
+  ExpectDiagnostics("START DATA,", {{"D I$A=1, ! " + std::string(kCut, 'x') + " D I$B=$NONE,", {}}},
+                    "FINISH DATA,");
 }
 
 TEST(StatementReader, TheScriptEndsWhereOnlyCommentsFollowItsLastFinish) {

@@ -251,12 +251,30 @@ TEST(Blocks, JumpsAndOptionsHoldAcrossTheirEnds) {
 }
 
 TEST(Stages, DefineNoTableThatWouldNeverBeCounted) {
-  ExpectDiagnostics(StageOf("DATA", "D S$A(2),"),
-                    {{StageOf("SHEETS", "T #T=$A*,"), {StatementNotInThisStage}},
-                     {StageOf("DECK", "MT #T=(1,2),"), {StatementNotInThisStage}},
-                     {StageOf("SHEETS", "") + StageOf("TABLES", ""), {StartFinishOutOfOrder}},
-                     {StageOf("SHEETS", "") + StageOf("PRINT", "") + StageOf("DECK", ""), {}}},
-                    "");
+  ExpectDiagnostics(
+      StageOf("DATA", "D S$A(2),"),
+      {{StageOf("SHEETS", "T #T=$A*,"), {StatementNotInThisStage}},
+       {StageOf("DECK", "MT #T=(1,2),"), {StatementNotInThisStage}},
+       {StageOf("SHEETS", "") + StageOf("TABLES", ""), {StartFinishOutOfOrder}},
+       {StageOf("SHEETS", "") + StageOf("PRINT", "") + StageOf("DECK", ""), {}},
+       {StageOf("DECK", "") + StageOf("TABLES", "T #T=$A*,"), {StartFinishOutOfOrder}},
+       {StageOf("DECK", "") + StageOf("PRINT", "PT #T,"), {StartFinishOutOfOrder}}},
+      "");
+}
+
+TEST(Stages, AStatementOutsideEveryStageIsOneError) {
+  const std::string stage = StageOf("DATA", "D I$A=$NONE,");
+  ExpectDiagnostics(
+      "",
+      {{"DS $x = 1,\n" + stage, {StatementOutOfOrder, VariableReferencedBeforeDefinition}},
+       {"QUIT, T #T='a,b',\nD I$B=1,\n" + stage,
+        {StatementOutOfOrder, VariableReferencedBeforeDefinition}},
+       {StageOf("DATA", "") + "D I$B=1,\n", {StatementOutOfOrder}},
+       {StageOf("DATA", "") + "D I$B=1", {StatementOutOfOrder}},
+       {"D I$B=1,", {StatementOutOfOrder}}},
+      "");
+  const Compilation c("DS $x = 1,\n" + StageOf("DATA", ""));
+  EXPECT_THAT(c.Listing(), HasSubstr("DS $x = 1,\n>>  Error at line 3 in "));
 }
 
 TEST(Stages, AreLimitedByTheCodeFilesHeader) {

@@ -72,9 +72,11 @@ Variable PunchesAt(std::int32_t column, VarType type, int codes) {
   return punches;
 }
 
-Variable ReadSingleColumn(COMRTI& rt, std::int32_t column) {
+std::optional<Variable> ReadSingleColumn(COMRTI& rt, std::int32_t column) {
   const DataLayout& layout = rt.stage.layout;
   if (layout.HasCards() && rtkeywd(rt, "BIN")) {
+    // Cards that are read as characters have no punches to read.
+    if (!rt.run.binaryData) return Refuse(rt, RunMessage::BinaryColumnWithoutBinaryData);
     Variable binary = PunchesAt(column, VarType::Single, kBinaryColumnCodes);
     binary.subKind = SubKind::BinaryColumn;
     return binary;

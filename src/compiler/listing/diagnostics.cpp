@@ -41,7 +41,9 @@ void LogCurrentLine(COMRTI& rt) {
   const Reader& reader = rt.reader;
   ZQLog(rt.run, LogLevel::Detail, "");
   if (reader.line.number == rt.stage.diagnostics.lastErrorLine) return;
-  ZQLog(rt.run, LogLevel::Info, Trim(CutUtf8(reader.line.text, reader.column + 1 + kShownAhead)));
+  const std::string_view piece = std::string_view(reader.line.text).substr(reader.pieceStart);
+  ZQLog(rt.run, LogLevel::Info,
+        Trim(CutUtf8(piece, reader.column - reader.pieceStart + 1 + kShownAhead)));
 }
 
 void ListPlace(COMRTI& rt, Severity severity) {

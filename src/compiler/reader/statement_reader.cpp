@@ -25,24 +25,47 @@ void TabsToBlanks(std::string& text) {
   }
 }
 
+// Joins the pieces of one line of text; false when there are none.
+bool ReadWholeLine(COMRTI& rt, SourceLine& line) {
+  Reader& reader = rt.reader;
+  line = {};
+  for (bool goesOn = true; goesOn && !reader.endOfInput;) {
+    preproc::SourcePosition position;
+    std::string text;
+    if (!preproc::PPNextLine(rt.run, position, text, goesOn)) {
+      reader.endOfInput = true;
+      break;
+    }
+    ++reader.lineCount;
+    if (line.pieces.empty()) {
+      line.source = preproc::PPSourceName(rt.run, position);
+      line.sourceLine = position.line;
+      line.number = reader.lineCount;
+    }
+    const std::string_view piece = goesOn ? std::string_view(text) : RTrim(text);
+    line.pieces.push_back({.start = line.text.size(),
+                           .number = reader.lineCount,
+                           .tooLong = piece.size() > kLongestLine});
+    line.text += piece.substr(0, kLongestLine);
+  }
+  line.text.resize(RTrim(line.text).size());
+  std::erase_if(line.pieces, [&](const LinePiece& piece) {
+    return piece.start >= line.text.size() && !piece.tooLong;
+  });
+  TabsToBlanks(line.text);
+  line.text += ' ';
+  return !line.pieces.empty();
+}
+
 // Adds the next line that is not blank to those ahead; false when there is none.
 bool ReadAhead(COMRTI& rt) {
-  Reader& reader = rt.reader;
-  preproc::SourcePosition position;
-  std::string text;
-  while (!reader.endOfInput && preproc::PPNextLine(rt.run, position, text)) {
-    ++reader.lineCount;
-    TabsToBlanks(text);
-    const std::string_view whole = RTrim(text);
-    if (whole.empty()) continue;
-    reader.ahead.push_back({.text = std::string(whole.substr(0, kLongestLine)) + ' ',
-                            .source = preproc::PPSourceName(rt.run, position),
-                            .sourceLine = position.line,
-                            .number = reader.lineCount,
-                            .tooLong = whole.size() > kLongestLine});
-    return true;
+  SourceLine line;
+  while (!rt.reader.endOfInput) {
+    if (ReadWholeLine(rt, line) && line.text.size() > 1) {
+      rt.reader.ahead.push_back(std::move(line));
+      return true;
+    }
   }
-  reader.endOfInput = true;
   return false;
 }
 
@@ -57,20 +80,49 @@ std::size_t CodeEnd(const COMRTI& rt, std::string_view text) {
   return text.size();
 }
 
-void ListLine(COMRTI& rt, const SourceLine& line) {
-  if (rt.run.noListing || !rt.run.opt.IsOn(Opt::LST)) return;
-  rtlist(rt, rt.run.xref ? Format("   %8" PRId64 "   ", line.number) + line.text : line.text);
+std::string_view PieceText(const SourceLine& line, std::size_t index) {
+  const std::size_t start = line.pieces[index].start;
+  const std::size_t end =
+      index + 1 < line.pieces.size() ? line.pieces[index + 1].start : line.text.size();
+  return std::string_view(line.text).substr(start, end - start);
 }
+
+// A piece of nothing but blanks is not listed, like a blank line.
+void ListPiece(COMRTI& rt, const SourceLine& line, std::size_t index) {
+  if (rt.run.noListing || !rt.run.opt.IsOn(Opt::LST)) return;
+  const std::string_view text = PieceText(line, index);
+  if (RTrim(text).empty()) return;
+  const std::int64_t number = line.pieces[index].number;
+  rtlist(rt, rt.run.xref ? Format("   %8" PRId64 "   ", number) + std::string(text)
+                         : std::string(text));
+}
+
+// Lists the pieces of the current line that begin at or before the column; the last of them holds
+// the current character.
+void ReachColumn(COMRTI& rt, std::size_t column) {
+  Reader& reader = rt.reader;
+  SourceLine& line = reader.line;
+  while (reader.piecesListed < line.pieces.size() &&
+         line.pieces[reader.piecesListed].start <= column) {
+    const std::size_t index = reader.piecesListed++;
+    line.number = line.pieces[index].number;
+    reader.pieceStart = line.pieces[index].start;
+    ListPiece(rt, line, index);
+    if (line.pieces[index].tooLong) rterror(rt, RunMessage::TooMuchText);
+  }
+}
+
+void ListRestOfLine(COMRTI& rt) { ReachColumn(rt, std::string::npos); }
 
 bool EnterNextLine(COMRTI& rt) {
   Reader& reader = rt.reader;
   if (reader.ahead.empty() && !ReadAhead(rt)) return false;
   reader.line = std::move(reader.ahead.front());
   reader.ahead.pop_front();
+  reader.piecesListed = 0;
   reader.column = reader.line.text.find_first_not_of(' ');
   reader.end = CodeEnd(rt, reader.line.text);
-  ListLine(rt, reader.line);
-  if (reader.line.tooLong) rterror(rt, RunMessage::TooMuchText);
+  ReachColumn(rt, reader.column);
   return true;
 }
 
@@ -79,8 +131,10 @@ bool Advance(COMRTI& rt) {
   Reader& reader = rt.reader;
   ++reader.column;
   while (reader.column >= reader.end) {
+    ListRestOfLine(rt);
     if (!EnterNextLine(rt)) return false;
   }
+  ReachColumn(rt, reader.column);
   return true;
 }
 
@@ -198,7 +252,10 @@ std::string RecentCharacters(const COMRTI& rt) {
 }
 
 void ListRemainingLines(COMRTI& rt) {
-  for (const SourceLine& line : rt.reader.ahead) ListLine(rt, line);
+  ListRestOfLine(rt);
+  for (const SourceLine& line : rt.reader.ahead) {
+    for (std::size_t i = 0; i < line.pieces.size(); ++i) ListPiece(rt, line, i);
+  }
   rt.reader.ahead.clear();
 }
 

@@ -13,6 +13,7 @@ struct COMRTI;
 inline constexpr std::size_t kImplicitReadWords = 11;
 
 // Compiles the START statement, and a DATA stage's header; leaves the next statement classified.
+// When only misplaced statements follow, the statement code is EndOfScript and no stage is begun.
 void rtstage(COMRTI& rt);
 
 // Compiles the FINISH statement from after its keyword and completes the stage in the code file.

@@ -32,6 +32,16 @@ void ReadFinishStatement(COMRTI& rt) {
   while (Current(rt) != ',' && !Stopped(rt) && !AtLastCharacter(rt)) rtgetc(rt);
 }
 
+// A DECK stage is the last one that is compiled, so a stage after it would be lost without a word.
+void RefuseStageAfterDeck(COMRTI& rt) {
+  constexpr std::string_view kStart = "START";
+  for (std::size_t i = 0; i < kStart.size(); ++i) {
+    if (Peek(rt, static_cast<int>(i + 1)) != kStart[i]) return;
+  }
+  rtgetc(rt);
+  rterror(rt, RunMessage::StartFinishOutOfOrder);
+}
+
 void EmitEpilogue(COMRTI& rt) {
   if (rt.stage.type == StageType::Data && !rt.stage.writeUsed) OBJECT(rt, Opcode::OP_WRITE);
   if (rt.stage.type == StageType::Tables) rtblockClose(rt);
@@ -141,6 +151,7 @@ void rtstend(COMRTI& rt) {
   ReadFinishStatement(rt);
   EmitEpilogue(rt);
   const bool last = rt.stage.type == StageType::Deck || AtLastCharacter(rt);
+  if (rt.stage.type == StageType::Deck) RefuseStageAfterDeck(rt);
   if (Stopped(rt)) return;
   if (last) ListRemainingLines(rt);
 

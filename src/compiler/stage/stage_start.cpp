@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -12,18 +13,49 @@ namespace {
 
 constexpr int kProgressStatusLine = 2;
 
-// A fault in it is left pending, for the classifier.
-void ReadStartStatement(COMRTI& rt) {
-  using enum StageType;
-  if (!rtkeywd(rt, "START")) rterror(rt, RunMessage::StatementOutOfOrder);
-  for (const StageType type : {Data, Tables, Manip, Print, Sheets, Deck}) {
+constexpr StageType kStageTypes[] = {StageType::Data,  StageType::Tables, StageType::Manip,
+                                     StageType::Print, StageType::Sheets, StageType::Deck};
+
+bool AtStageName(COMRTI& rt) {
+  return std::ranges::any_of(kStageTypes,
+                             [&](StageType type) { return LookingAt(rt, StageName(type)); });
+}
+
+// What stands where a START should is one error. A stage name is taken as a stage whose START is
+// missing; anything else is passed over, a statement at a time, up to the next START, which it
+// consumes. False when the script ends first.
+bool PassMisplacedStatements(COMRTI& rt) {
+  rterror(rt, RunMessage::StatementOutOfOrder);
+  if (AtStageName(rt)) return true;
+  do {
+    while (Current(rt) != ',' && !Stopped(rt) && !AtLastCharacter(rt)) rtgetc(rt);
+    if (Stopped(rt) || AtLastCharacter(rt)) return false;
+    rtgetc(rt);
+  } while (!rtkeywd(rt, "START"));
+  return true;
+}
+
+// A fault in it is left pending, for the classifier. False when no stage follows.
+bool ReadStartStatement(COMRTI& rt) {
+  if (!rtkeywd(rt, "START") && !PassMisplacedStatements(rt)) return false;
+  for (const StageType type : kStageTypes) {
     if (!rtkeywd(rt, StageName(type))) continue;
     rt.stage.type = type;
-    rt.stage.noRead = type == Data && rtkeywd(rt, "(NOREAD)");
+    rt.stage.noRead = type == StageType::Data && rtkeywd(rt, "(NOREAD)");
     if (!rtaccept(rt, ',')) Fail(rt, RunMessage::StatementNotTerminatedProperly);
-    return;
+    return true;
   }
   Fail(rt, RunMessage::UnrecognisedStatement);
+  return true;
+}
+
+// The compile still fails for what was passed over, though no stage counts it.
+void EndWithoutStage(COMRTI& rt) {
+  const DiagnosticCounts& counts = rt.stage.diagnostics;
+  rt.errorsSoFar += counts.errorCount;
+  rt.runErrorLevel = std::max(rt.runErrorLevel, counts.level);
+  ListRemainingLines(rt);
+  rt.statementCode = Statement::EndOfScript;
 }
 
 // Execution ends at the first stage that only describes output, so the tables of a stage behind it
@@ -79,7 +111,7 @@ void rtstage(COMRTI& rt) {
   const StageType previous = std::exchange(rt.stage, {}).type;
   rt.texts.current = {};
   rt.statementCode = Statement::Start;
-  ReadStartStatement(rt);
+  if (!ReadStartStatement(rt)) return EndWithoutStage(rt);
   CheckStageOrder(rt, previous);
   if (Stopped(rt) || ReserveStageHeader(rt) != 0) return;
   ShowStep(rt, "2b");

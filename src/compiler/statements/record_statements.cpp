@@ -137,7 +137,7 @@ int CompileWriteBack(COMRTI& rt, int level) {
   Words words;
   std::int64_t previousEnd = 0;
   for (const auto& [start, end] : *ranges) {
-    if (start < std::exchange(previousEnd, end)) rterror(rt, RunMessage::BackwardJump);
+    if (start < std::exchange(previousEnd, end)) rterror(rt, RunMessage::WriteBackOverlap);
     AppendOperand(words, Pack(Long{start}, Long{end - start}));
   }
   OBJECT(rt, Opcode::OP_WRITEBACK, level, words.size());

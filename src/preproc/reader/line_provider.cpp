@@ -42,7 +42,15 @@ bool IsFull(const ZQPPVARS& pp, const std::string& line) {
   return !pp.run.zqvars.utf8Text || rest.empty() || !IsContinuationByte(rest.front());
 }
 
-enum class Step { GoOn, LineEnds, Failed };
+// A line that is cut for its length or for a construct that does not fit ends without a line end.
+enum class Step { GoOn, LineEnds, LineCut, Failed };
+
+// After a full line: whether its line of text goes on, or a line end comes next after all.
+Step CutOrEnd(const ZQPPVARS& pp) {
+  const std::string_view rest = UnreadText(pp.sourcePos);
+  const std::size_t next = rest.find_first_not_of('\r');
+  return next == std::string_view::npos || rest[next] == '\n' ? Step::LineEnds : Step::LineCut;
+}
 
 Step AppendExpansion(ZQPPVARS& pp, std::string& line) {
   std::string expansion;
@@ -57,7 +65,7 @@ Step AppendExpansion(ZQPPVARS& pp, std::string& line) {
     return Step::GoOn;
   }
   pp.line.keptExpansion = {pp.construct.entryPosition, std::move(expansion)};
-  return Step::LineEnds;
+  return Step::LineCut;
 }
 
 Step ExtendLine(ZQPPVARS& pp, SourcePosition& position, std::string& line) {
@@ -82,22 +90,24 @@ Step ExtendLine(ZQPPVARS& pp, SourcePosition& position, std::string& line) {
   }
   line += Current(pp);
   AppendPlainRun(pp, line);
-  return IsFull(pp, line) ? Step::LineEnds : Step::GoOn;
+  return IsFull(pp, line) ? CutOrEnd(pp) : Step::GoOn;
 }
 
 }  // namespace
 
-bool PPMakeLine(ZQPPVARS& pp, SourcePosition& position, std::string& line) {
-  line.clear();
+bool PPMakeLine(ZQPPVARS& pp, ExpandedLine& line) {
+  line.text.clear();
+  line.goesOn = false;
   if (PumpMessages(pp.run) || pp.endOfInput) return false;
   if (ExpandedLine& kept = pp.line.keptExpansion; !kept.text.empty()) {
-    position = kept.position;
-    line.swap(kept.text);
+    line.position = kept.position;
+    line.text.swap(kept.text);
   }
 
   Step step = Step::GoOn;
-  while (step == Step::GoOn) step = ExtendLine(pp, position, line);
-  return step == Step::LineEnds && !line.empty();
+  while (step == Step::GoOn) step = ExtendLine(pp, line.position, line.text);
+  line.goesOn = step == Step::LineCut;
+  return step != Step::Failed && !line.text.empty();
 }
 
 }  // namespace zq::preproc

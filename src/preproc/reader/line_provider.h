@@ -6,6 +6,6 @@
 namespace zq::preproc {
 
 // Makes the next line that is not empty. False at the end of the input and once the run is stopped.
-[[nodiscard]] bool PPMakeLine(ZQPPVARS& pp, SourcePosition& position, std::string& line);
+[[nodiscard]] bool PPMakeLine(ZQPPVARS& pp, ExpandedLine& line);
 
 }  // namespace zq::preproc
