@@ -162,7 +162,7 @@ void FreeStage(COMTXI& tx) {
   tx.current = {};
   tx.preserved = {};
   tx.manip = {};
-  tx.idf = {.version = tx.idf.version};
+  tx.idf = {.version = tx.idf.version, .beforeRun = tx.idf.beforeRun};
 }
 
 }  // namespace zq::engine
