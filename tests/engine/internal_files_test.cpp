@@ -42,6 +42,25 @@ TEST(InternalFiles, LaterRunsAddRecordsOrCounts) {
   EXPECT_THAT(job.log(), HasSubstr("IDF not compatible"));
 }
 
+TEST(InternalFiles, ARunThatKeepsNoRecordsRefusesToCountTables) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0) << job.log();
+  const std::string records = job.Read("kfile/job.idf");
+  const std::string tables = job.Read("kfile/job.itf");
+  job.Write("job.asc", "0072\n0081\n");
+  EXPECT_EQ(job.Count(kBySex, "NOWRITE,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("NOWRITE leaves no records for the TABLES stages to count"));
+  EXPECT_EQ(job.Read("kfile/job.idf"), records);
+  EXPECT_EQ(job.Read("kfile/job.itf"), tables);
+
+  // Checking the data alone needs no records.
+  ASSERT_EQ(
+      job.Run(Stage("CONTROL", "C='job.asc', NOWRITE,") + Stage("DATA", kSmallDefinitions), "CE"),
+      0)
+      << job.log();
+  EXPECT_THAT(job.log(), HasSubstr("Records not written to IDF"));
+}
+
 TEST(InternalFiles, EachDataStageOfARunAddsItsRecordsOnce) {
   TablesJob job;
   ASSERT_EQ(job.Count(kBySex), 0) << job.log();
