@@ -42,6 +42,47 @@ TEST(InternalFiles, LaterRunsAddRecordsOrCounts) {
   EXPECT_THAT(job.log(), HasSubstr("IDF not compatible"));
 }
 
+TEST(InternalFiles, ARunThatKeepsNoRecordsRefusesToCountTables) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0) << job.log();
+  const std::string records = job.Read("kfile/job.idf");
+  const std::string tables = job.Read("kfile/job.itf");
+  job.Write("job.asc", "0072\n0081\n");
+  EXPECT_EQ(job.Count(kBySex, "NOWRITE,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("NOWRITE leaves no records for the TABLES stages to count"));
+  EXPECT_EQ(job.Read("kfile/job.idf"), records);
+  EXPECT_EQ(job.Read("kfile/job.itf"), tables);
+
+  // Checking the data alone needs no records.
+  ASSERT_EQ(
+      job.Run(Stage("CONTROL", "C='job.asc', NOWRITE,") + Stage("DATA", kSmallDefinitions), "CE"),
+      0)
+      << job.log();
+  EXPECT_THAT(job.log(), HasSubstr("Records not written to IDF"));
+}
+
+TEST(InternalFiles, EachDataStageOfARunAddsItsRecordsOnce) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0) << job.log();
+  job.Write("job.asc", "0072\n0082\n");
+  const std::string again = Stage("DATA", kSmallDefinitions) + Stage("TABLES", "T #AGAIN=$SEX*,");
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,", kSmallDefinitions, again), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{8, 3, 5}));
+  EXPECT_EQ(job.Section("AGAIN"), (Cells{8, 3, 5}));
+
+  // A later DATA stage that is halted leaves the records of earlier runs alone.
+  const std::string halting = std::string(kSmallDefinitions) +
+                              "D I$XN=0, @AGAIN, D $WT=$XN/7, D $SPEND=$XN/3, WRITE, D $XN=$XN+1,\n"
+                              "IF $XN/<10000, GOTO @AGAIN, GOBACK,";
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,", kSmallDefinitions,
+                      Stage("DATA", halting) + Stage("TABLES", "T #AGAIN=$SEX*,")),
+            -1);
+  job.Write("job.asc", "0091\n");
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
+  EXPECT_THAT(job.log(), HasSubstr("Records already on IDF 8"));
+  EXPECT_EQ(job.Section("T"), (Cells{9, 4, 5}));
+}
+
 TEST(InternalFiles, TablesReadAListOfDataFiles) {
   TablesJob job;
   MakeDataFile(job, "one", kSmallData);

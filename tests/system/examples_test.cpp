@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "support/job.h"
@@ -79,6 +80,29 @@ TEST_F(Example, CoffeeIsWeightedToItsTargets) {
   // Of 600: sex 49% and 51%; age 30%, 35% and 35%; region 28%, 40% and 32%.
   EXPECT_THAT(Table("DRINKS"), HasSubstr("|Unweighted total 600 243 357 140 238 222 175 263 162|"
                                          "Total 600 294 306 180 210 210 168 240 192|"));
+}
+
+TEST_F(Example, CoffeeWeightsAnAddedWaveToItsOwnTargets) {
+  std::filesystem::copy(SourcePath("examples/coffee"), job.Path());
+  // The first 200 respondents are the first wave, the next 100 the second.
+  std::istringstream answers(job.Read("coffee.csv"));
+  std::string heading, line;
+  std::getline(answers, heading);
+  std::string waves[] = {heading + '\n', heading + '\n'};
+  for (int respondent = 0; respondent < 300 && std::getline(answers, line); ++respondent)
+    waves[respondent / 200] += line + '\n';
+  job.Write("wave1.csv", waves[0]);
+  job.Write("wave2.csv", waves[1]);
+
+  for (const std::string wave : {"1", "2"}) {
+    SCOPED_TRACE(wave);
+    ASSERT_EQ(job.RunFile("targets.stp", "C=wave" + wave + ".csv"), 0) << job.log();
+    ASSERT_EQ(job.RunFile("tables.stp", wave == "1" ? "" : "ADDTAB"), 0) << job.log();
+  }
+  // Each wave is weighted to the targets on its own: 49% and 51% of 200 and of 100 respondents,
+  // and so on.
+  EXPECT_THAT(Squeezed(job.Text("tables Tables.txt")),
+              HasSubstr("|Total 300 147 153 90 105 105 84 120 96|"));
 }
 
 }  // namespace

@@ -45,8 +45,18 @@ struct DataFileReader {
   std::uint32_t fileWords = 0;
 };
 
+// What the file held before the run's first DATA stage wrote to it. Under ADDWRT each later DATA
+// stage writes its records in place of those that the stage before it added, so that the run adds
+// its records once.
+struct RecordsBeforeRun {
+  bool known = false;  // Once a DATA stage of the run has opened the file to write.
+  std::uint32_t count = 0;
+  std::int64_t endBytes = 0;  // Where the records of earlier runs end.
+};
+
 struct DataFile {
   std::uint16_t version = kIdfVersion;  // Decides how records hold texts and numbers.
+  RecordsBeforeRun beforeRun;           // Lasts from stage to stage.
 
   // Of the current stage.
   std::int64_t recordsAccepted = 0;

@@ -48,6 +48,19 @@ bool CanExtend(RunContext& run, const IdfHeader& header, std::string_view name) 
   return false;
 }
 
+// Where the records end that the header counts. -1 after a report.
+std::int64_t EndOfRecords(RunContext& run, const InternalFile& file, const IdfHeader& header) {
+  // The header's length wraps round in a very large file, whose size supplies the rest.
+  constexpr std::int64_t kWrapBytes = std::int64_t{2} << 32;
+  const std::int64_t size = file.handle->Size();
+  const std::int64_t end = size / kWrapBytes * kWrapBytes + 2 * std::int64_t{header.fileWords};
+  if (end > size || end <= std::int64_t{kIdfHeaderBytes})
+    return ReportUnreadable(run, file.name, size >= 0);
+  return end;
+}
+
+// A later DATA stage of the run finds the records of the stage before it behind those of earlier
+// runs, and writes its own in their place.
 int OpenToExtend(COMTXI& tx) {
   RunContext& run = tx.run;
   if (ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Update) != 0) return -1;
@@ -55,22 +68,24 @@ int OpenToExtend(COMTXI& tx) {
   const std::optional<IdfHeader> header =
       ReadIdfHeader(run, *file.handle, file.name, ".IDF (ADDWRT)");
   if (!header || !CanExtend(run, *header, file.name)) return -1;
-  LogLong(run, LogLevel::Info, "Records already on IDF", header->recordCount);
-  if (header->recordCount == 0) return 0;
+  const RecordsBeforeRun& before = tx.idf.beforeRun;
+  const bool laterStage = before.known;
+  const std::uint32_t earlier = laterStage ? before.count : header->recordCount;
+  LogLong(run, LogLevel::Info, "Records already on IDF", earlier);
+  if (earlier == 0) return 0;
   if (header->recordWords != tx.stage.header.idfWords) {
     RunMessageLog(run, RunMessage::IdfNotCompatible);
     return -1;
   }
 
-  // The header's length wraps round in a very large file, whose size supplies the rest.
-  constexpr std::int64_t kWrapBytes = std::int64_t{2} << 32;
-  const std::int64_t size = file.handle->Size();
-  const std::int64_t end = size / kWrapBytes * kWrapBytes + 2 * std::int64_t{header->fileWords};
-  if (end > size || end <= std::int64_t{kIdfHeaderBytes})
-    return ReportUnreadable(run, file.name, size >= 0);
-  tx.idf.writer.header = *header;
-  tx.idf.writer.fileBytes = end;
-  return 0;
+  const std::int64_t end = laterStage ? before.endBytes : EndOfRecords(run, file, *header);
+  if (end < 0) return -1;
+  DataFileWriter& writer = tx.idf.writer;
+  writer.header = *header;
+  writer.header.recordCount = earlier;
+  writer.fileBytes = end;
+  // Until this stage ends well, the file holds the records of earlier runs alone.
+  return laterStage ? WriteHeader(tx, header->state, file.name) : 0;
 }
 
 int Flush(COMTXI& tx) {
@@ -203,6 +218,9 @@ int OpenDataFileToWrite(COMTXI& tx) {
   if (opened != 0) return -1;
 
   DataFileWriter& writer = tx.idf.writer;
+  if (!tx.idf.beforeRun.known)
+    tx.idf.beforeRun = {
+        .known = true, .count = writer.header.recordCount, .endBytes = writer.fileBytes};
   tx.idf.version = writer.header.version;
   writer.previous.resize(writer.header.recordWords);
   writer.buffer.resize(kWriteBufferWords + MaxPackedWords(writer.header.recordWords));

@@ -74,10 +74,41 @@ void AnnounceStage(COMTXI& tx) {
   }
 }
 
+bool IsExecuted(StageType type) {
+  return type == StageType::Data || type == StageType::Tables || type == StageType::Manip;
+}
+
+// Whether a TABLES stage is still to run after the current one. A stage that cannot be read is left
+// to the set-up of its own stage to report.
+bool TablesStageFollows(COMTXI& tx) {
+  const CompiledFiles& compiled = tx.compiled;
+  for (std::size_t index = compiled.stageNumber; index < compiled.codeHeader.stagePos.size();
+       ++index) {
+    const std::optional<StageHeader> header =
+        ReadStageHeader(tx.run, FileUnit::Code, compiled.codeHeader, index);
+    if (!header || !IsExecuted(header->type)) return false;
+    if (header->type == StageType::Tables) return true;
+  }
+  return false;
+}
+
+// The TABLES stages of a script with a DATA stage count the records of this run alone. When no DATA
+// stage of the run keeps any, the data file of an earlier run would stand in for them, so the run
+// stops before it reads any data.
+int CheckRecordsAreKept(COMTXI& tx) {
+  if (!tx.run.noWrite || tx.idf.beforeRun.known || !TablesStageFollows(tx)) return 0;
+  RunMessageLog(tx.run, RunMessage::NoWriteLeavesNoRecords);
+  return -1;
+}
+
 int PrepareDataFile(COMTXI& tx) {
   RunContext& run = tx.run;
-  if (tx.stage.type == StageType::Data && !run.noWrite) {
-    return PrepareWriteBack(tx) != 0 ? CannotProceed(run) : OpenDataFileToWrite(tx);
+  if (tx.stage.type == StageType::Data) {
+    if (!run.noWrite) {
+      if (PrepareWriteBack(tx) != 0) return CannotProceed(run);
+      if (OpenDataFileToWrite(tx) != 0) return -1;
+    }
+    return CheckRecordsAreKept(tx);
   }
   if (tx.stage.type != StageType::Tables) return 0;
   if (CheckDataFilesToRead(tx) != 0) return -1;
@@ -131,10 +162,6 @@ int PrepareStage(COMTXI& tx) {
   return ReadCode(tx);
 }
 
-bool IsExecuted(StageType type) {
-  return type == StageType::Data || type == StageType::Tables || type == StageType::Manip;
-}
-
 }  // namespace
 
 SetupResult TX_SetupStage(COMTXI& tx) {
@@ -162,7 +189,7 @@ void FreeStage(COMTXI& tx) {
   tx.current = {};
   tx.preserved = {};
   tx.manip = {};
-  tx.idf = {.version = tx.idf.version};
+  tx.idf = {.version = tx.idf.version, .beforeRun = tx.idf.beforeRun};
 }
 
 }  // namespace zq::engine

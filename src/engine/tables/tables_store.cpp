@@ -91,17 +91,47 @@ int OpenToAdd(COMTXI& tx) {
   return Grow(tx, tx.tables.size + kSpareBytes);
 }
 
-int TakeOverTables(COMTXI& tx) {
+// The tables file that ITF= names, with its header checked into `header`. Null after a report.
+std::unique_ptr<platform::File> OpenTakenOverTables(COMTXI& tx, ItfHeader& header) {
   RunContext& run = tx.run;
   const std::string path = FindInternalFile(run, run.itfName, InternalUnit::ITF);
-  const std::unique_ptr<platform::File> file = OpenOtherRunsFile(run, path);
-  if (!file) return -1;
-  const std::optional<ItfHeader> header = ReadItfHeader(run, *file, path, "ITF=");
-  if (!header) return -1;
+  std::unique_ptr<platform::File> file = OpenOtherRunsFile(run, path);
+  if (!file) return nullptr;
+  const std::optional<ItfHeader> read = ReadItfHeader(run, *file, path, "ITF=");
+  if (!read) return nullptr;
   if (run.info)
-    LogLong(run, LogLevel::Info, "Bytes already on ITF", 2 * std::int64_t{header->fileWords});
-  if (ReadTableData(tx, *file, "ITF IN", *header) != 0) return -1;
+    LogLong(run, LogLevel::Info, "Bytes already on ITF", 2 * std::int64_t{read->fileWords});
+  header = *read;
+  return file;
+}
+
+int TakeOverTables(COMTXI& tx) {
+  ItfHeader header;
+  const std::unique_ptr<platform::File> file = OpenTakenOverTables(tx, header);
+  if (!file) return -1;
+  if (ReadTableData(tx, *file, "ITF IN", header) != 0) return -1;
   return Grow(tx, RoundUp(tx.tables.size, kPageBytes));
+}
+
+// The tables taken over from ITF= come first, and end where the first stage's own tables begin.
+// Under ADDTAB they are taken afresh from that file: this run adds nothing to them, and a weight or
+// a target that they hold must be the one that the other run has now.
+int RenewTakenOverTables(COMTXI& tx) {
+  if (tx.run.itfName.empty() || tx.compiled.codeHeader.itfTableCount == 0) return 0;
+  const std::int64_t bytes = TableOffset(tx.stage.header.tableDataStart);
+  if (bytes <= 0) return 0;
+  ItfHeader header;
+  const std::unique_ptr<platform::File> file = OpenTakenOverTables(tx, header);
+  if (!file) return -1;
+  const std::int64_t fileBytes = file->Size();
+  if (fileBytes < std::max(kItfDataOffset, 2 * std::int64_t{header.fileWords})) {
+    return ReportUnreadable(tx.run, "ITF IN", fileBytes >= 0);
+  }
+  if (Grow(tx, bytes) != 0) return -1;
+  std::fill_n(tx.tables.At(0), bytes, 0);
+  const std::int64_t copied = std::min(bytes, fileBytes - kItfDataOffset);
+  return ReadWhole(tx.run, *file, "ITF IN", kItfDataOffset,
+                   {tx.tables.At(0), static_cast<std::size_t>(copied)});
 }
 
 // New tables may begin within the last block of those taken over.
@@ -123,6 +153,8 @@ int Create(COMTXI& tx) {
   return 0;
 }
 
+int AddToEarlierCounts(COMTXI& tx) { return OpenToAdd(tx) == 0 ? RenewTakenOverTables(tx) : -1; }
+
 int Open(COMTXI& tx) {
   RunContext& run = tx.run;
   SetStatusLine(run, 2, "Checking ITF");
@@ -130,7 +162,7 @@ int Open(COMTXI& tx) {
     RunMessageLogText(run, RunMessage::FileNotFound, ".ITF (ADDTAB)");
     run.addTab = false;
   }
-  if ((run.addTab ? OpenToAdd(tx) : Create(tx)) != 0) return -1;
+  if ((run.addTab ? AddToEarlierCounts(tx) : Create(tx)) != 0) return -1;
   tx.tables.open = true;
   // The counts of earlier runs stay good until this run has counts to put in their place.
   return run.addTab ? 0 : WriteHeader(tx, FileState::BeingWritten);
