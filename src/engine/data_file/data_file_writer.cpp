@@ -30,12 +30,13 @@ int WriteHeader(COMTXI& tx, FileState state, std::string_view name) {
   return WriteWhole(tx.run, *OwnFile(tx).handle, name, 0, EncodeIdfHeader(writer.header));
 }
 
-void StartEmptyFile(COMTXI& tx) {
+void StartEmptyFile(COMTXI& tx, const LayoutStamp& layout) {
   DataFileWriter& writer = tx.idf.writer;
   writer.header = {};
   writer.header.createdBy = FileVersionText(tx.run);
   writer.header.variableCount = tx.stage.header.idfVariableCount;
   writer.header.recordWords = tx.stage.header.idfWords;
+  writer.header.layout = layout;
   writer.fileBytes = kIdfHeaderBytes;
 }
 
@@ -48,7 +49,7 @@ bool CanExtend(RunContext& run, const IdfHeader& header, std::string_view name) 
   return false;
 }
 
-int OpenToExtend(COMTXI& tx) {
+int OpenToExtend(COMTXI& tx, const LayoutStamp& layout) {
   RunContext& run = tx.run;
   if (ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Update) != 0) return -1;
   const InternalFile& file = OwnFile(tx);
@@ -59,6 +60,10 @@ int OpenToExtend(COMTXI& tx) {
   if (header->recordCount == 0) return 0;
   if (header->recordWords != tx.stage.header.idfWords) {
     RunMessageLog(run, RunMessage::IdfNotCompatible);
+    return -1;
+  }
+  if (CheckLayoutStamp(run, StampedFile::Data, header->layout, layout, file.name,
+                       FLNAME(run, FileUnit::Code)) != 0) {
     return -1;
   }
 
@@ -197,9 +202,15 @@ int OpenDataFileToWrite(COMTXI& tx) {
     return 0;
   }
   SetStatusLine(run, 2, "Open IDF");
-  StartEmptyFile(tx);
+  const std::optional<LayoutStamp> layout =
+      StageDataFileLayout(run, FileUnit::Code, tx.compiled.codeHeader, tx.stage.header);
+  if (!layout) {
+    RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, FileUnit::Code));
+    return -1;
+  }
+  StartEmptyFile(tx, *layout);
   const int opened = run.newIdf ? ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Create)
-                                : OpenToExtend(tx);
+                                : OpenToExtend(tx, *layout);
   if (opened != 0) return -1;
 
   DataFileWriter& writer = tx.idf.writer;
