@@ -196,6 +196,23 @@ TEST(LayoutStamp, TablesArePrintedOnlyThroughTheLayoutThatCountedThem) {
   EXPECT_THAT(job.Text("job Tables.txt"), Not(HasSubstr("Total")));
 }
 
+// Printing again, or under another name, or from temporary files, reads the files of the same
+// layout and gives the same pages.
+TEST(LayoutStamp, AnUnchangedScriptPrintsTheSamePagesFromItsFiles) {
+  TablesJob job;
+  job.Write("job.stp", Stage("CONTROL", "C='job.asc', OUTPUT='out', MINSHOW=2,") +
+                           Stage("DATA", kSmallDefinitions) +
+                           Stage("TABLES", "T #A=$SEX*, T #B=$BRAND*$SEX,"));
+  ASSERT_EQ(job.RunFile("job.stp", "CEP"), 0) << job.log();
+  const std::string pages = job.Read("out Tables.txt");
+  ASSERT_THAT(pages, HasSubstr("Table B"));
+  for (const std::string_view steps : {"P", "EP", "CEP TIDY"}) {
+    SCOPED_TRACE(steps);
+    ASSERT_EQ(job.RunFile("job.stp", steps), 0) << job.log();
+    EXPECT_EQ(job.Read("out Tables.txt"), pages);
+  }
+}
+
 // Files of earlier versions carry no stamp: their record size and number of tables are checked, and
 // a wave added to them leaves them without one.
 TEST(LayoutStamp, FilesWithoutAStampKeepTheOlderChecks) {
