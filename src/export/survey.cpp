@@ -46,6 +46,7 @@ std::optional<std::uint32_t> ReadVariables(RunContext& run, Survey& survey) {
     return std::nullopt;
   }
   survey.codeHeader = *header;
+  survey.dataLayout = DataFileLayout(*variables);
   survey.variables = std::move(*variables);
   for (VarDirEntry& var : survey.variables) var.name = TextToUtf8(run, var.name);
   return stage->idfWords;
@@ -69,6 +70,11 @@ int ReadDataHeader(ExportCtx& ex, std::uint32_t recordWords) {
       (header->state == FileState::CompleteUnderMinShow && ex.format.type == ExportType::Sorvane);
   if (!released || header->recordWords != recordWords || recordWords > kMaxIdfRecordWords) {
     return ReportOnScript(run, Message::InternalFilesUnusable);
+  }
+  if (CheckLayoutStamp(run, StampedFile::Data, header->layout, ex.survey.dataLayout,
+                       run.zqvars.internalFiles[InternalUnit::IDF].name,
+                       FLNAME(run, FileUnit::Code)) != 0) {
+    return -1;
   }
   if (header->recordCount == 0 || header->recordCount > std::numeric_limits<std::int32_t>::max()) {
     return ReportOnScript(run, Message::NoRecords);

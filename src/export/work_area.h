@@ -41,6 +41,7 @@ struct Survey {
   LabelsFileHeader labelsHeader;
   IdfHeader dataHeader;
   std::vector<VarDirEntry> variables;  // Those of the internal data file; names in UTF-8.
+  LayoutStamp dataLayout;              // Of those variables, as the code file gives them.
 };
 
 // The names given out so far to the variables of an SPSS or SAS export.

@@ -103,12 +103,22 @@ int ReadRecord(COMTXI& tx, std::span<std::uint16_t> words) {
 
 int CheckDataFilesToRead(COMTXI& tx) {
   RunContext& run = tx.run;
+  const std::optional<LayoutStamp> layout =
+      StageDataFileLayout(run, FileUnit::Code, tx.compiled.codeHeader, tx.stage.header);
+  if (!layout) {
+    RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, FileUnit::Code));
+    return -1;
+  }
   std::int64_t total = 0;
   bool versionsDiffer = false;
   for (std::size_t number = 0; number < FileCount(run); ++number) {
     SetStatusLine(run, 2, "Checking IDF");
     const std::optional<IdfHeader> header = StartFile(tx, number);
     if (!header) return -1;
+    if (CheckLayoutStamp(run, StampedFile::Data, header->layout, *layout, tx.idf.reader.path,
+                         FLNAME(run, FileUnit::Code)) != 0) {
+      return -1;
+    }
     total += header->recordCount;
     LogLong(run, LogLevel::Info, "Records to be read", total);
     versionsDiffer |= number > 0 && header->version != tx.idf.version;

@@ -30,12 +30,13 @@ int WriteHeader(COMTXI& tx, FileState state, std::string_view name) {
   return WriteWhole(tx.run, *OwnFile(tx).handle, name, 0, EncodeIdfHeader(writer.header));
 }
 
-void StartEmptyFile(COMTXI& tx) {
+void StartEmptyFile(COMTXI& tx, const LayoutStamp& layout) {
   DataFileWriter& writer = tx.idf.writer;
   writer.header = {};
   writer.header.createdBy = FileVersionText(tx.run);
   writer.header.variableCount = tx.stage.header.idfVariableCount;
   writer.header.recordWords = tx.stage.header.idfWords;
+  writer.header.layout = layout;
   writer.fileBytes = kIdfHeaderBytes;
 }
 
@@ -61,7 +62,7 @@ std::int64_t EndOfRecords(RunContext& run, const InternalFile& file, const IdfHe
 
 // A later DATA stage of the run finds the records of the stage before it behind those of earlier
 // runs, and writes its own in their place.
-int OpenToExtend(COMTXI& tx) {
+int OpenToExtend(COMTXI& tx, const LayoutStamp& layout) {
   RunContext& run = tx.run;
   if (ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Update) != 0) return -1;
   const InternalFile& file = OwnFile(tx);
@@ -75,6 +76,10 @@ int OpenToExtend(COMTXI& tx) {
   if (earlier == 0) return 0;
   if (header->recordWords != tx.stage.header.idfWords) {
     RunMessageLog(run, RunMessage::IdfNotCompatible);
+    return -1;
+  }
+  if (CheckLayoutStamp(run, StampedFile::Data, header->layout, layout, file.name,
+                       FLNAME(run, FileUnit::Code)) != 0) {
     return -1;
   }
 
@@ -212,9 +217,15 @@ int OpenDataFileToWrite(COMTXI& tx) {
     return 0;
   }
   SetStatusLine(run, 2, "Open IDF");
-  StartEmptyFile(tx);
+  const std::optional<LayoutStamp> layout =
+      StageDataFileLayout(run, FileUnit::Code, tx.compiled.codeHeader, tx.stage.header);
+  if (!layout) {
+    RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, FileUnit::Code));
+    return -1;
+  }
+  StartEmptyFile(tx, *layout);
   const int opened = run.newIdf ? ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Create)
-                                : OpenToExtend(tx);
+                                : OpenToExtend(tx, *layout);
   if (opened != 0) return -1;
 
   DataFileWriter& writer = tx.idf.writer;

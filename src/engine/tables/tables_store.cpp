@@ -86,6 +86,10 @@ int OpenToAdd(COMTXI& tx) {
     RunMessageLogText(run, RunMessage::DiskFileError, ".ITF");
     return -1;
   }
+  if (CheckLayoutStamp(run, StampedFile::Tables, header->layout, tx.tables.layout, file.name,
+                       FLNAME(run, FileUnit::Code)) != 0) {
+    return -1;
+  }
   tx.tables.header = *header;
   if (ReadTableData(tx, *file.handle, file.name, *header) != 0) return -1;
   return Grow(tx, tx.tables.size + kSpareBytes);
@@ -99,6 +103,10 @@ std::unique_ptr<platform::File> OpenTakenOverTables(COMTXI& tx, ItfHeader& heade
   if (!file) return nullptr;
   const std::optional<ItfHeader> read = ReadItfHeader(run, *file, path, "ITF=");
   if (!read) return nullptr;
+  if (CheckLayoutStamp(run, StampedFile::Tables, read->layout, tx.tables.takenOverLayout, path,
+                       FLNAME(run, FileUnit::Code)) != 0) {
+    return nullptr;
+  }
   if (run.info)
     LogLong(run, LogLevel::Info, "Bytes already on ITF", 2 * std::int64_t{read->fileWords});
   header = *read;
@@ -149,15 +157,32 @@ int Create(COMTXI& tx) {
   if (!tx.run.itfName.empty() && TakeOverTables(tx) != 0) return -1;
   if (ZQOpenInternalFile(tx.run, InternalUnit::ITF, InternalMode::Create) != 0) return -1;
   tx.tables.header.createdBy = FileVersionText(tx.run);
+  tx.tables.header.layout = tx.tables.layout;
   if (tx.stage.header.tablesSoFar != tx.stage.header.tablesBefore) ClearRestOfBlock(tx);
   return 0;
 }
 
 int AddToEarlierCounts(COMTXI& tx) { return OpenToAdd(tx) == 0 ? RenewTakenOverTables(tx) : -1; }
 
+// The layouts of all the run's tables, and of those taken over from ITF=, which come first.
+int ReadLayouts(COMTXI& tx) {
+  RunContext& run = tx.run;
+  const CodeFileHeader& code = tx.compiled.codeHeader;
+  const auto tables =
+      ReadTableDirectory(run, FileUnit::Code, code.tableDirectoryPos, code.tableCount);
+  if (!tables || tables->size() < code.itfTableCount) {
+    RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, FileUnit::Code));
+    return -1;
+  }
+  tx.tables.layout = TablesFileLayout(*tables);
+  tx.tables.takenOverLayout = TablesFileLayout(std::span(*tables).first(code.itfTableCount));
+  return 0;
+}
+
 int Open(COMTXI& tx) {
   RunContext& run = tx.run;
   SetStatusLine(run, 2, "Checking ITF");
+  if (ReadLayouts(tx) != 0) return -1;
   if (run.addTab && !InternalFileExists(run, InternalUnit::ITF)) {
     RunMessageLogText(run, RunMessage::FileNotFound, ".ITF (ADDTAB)");
     run.addTab = false;

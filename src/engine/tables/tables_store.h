@@ -26,6 +26,9 @@ struct TablesStore {
 
   bool open = false;
   ItfHeader header;
+  // What the file must have been written under: as a whole, and for the tables taken over.
+  LayoutStamp layout;
+  LayoutStamp takenOverLayout;
   bool sizeLogged = false;
 
   // For each value list in use in this stage, by offset: the entry that holds each value.

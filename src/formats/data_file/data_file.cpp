@@ -19,6 +19,7 @@ void HeaderLayout(Fields fields, Header& header) {
   fields(108, header.fileWords);
   fields(112, header.recordCount);
   fields(116, header.minShow);
+  LayoutStampLayout(fields, header.layout);
   if (IsEarlyVersion(header.version)) {
     fields.template As<std::uint16_t>(104, header.recordWords);
   } else {

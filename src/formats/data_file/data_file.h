@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/layout_stamp.h"
 #include "formats/result_file.h"
 #include "platform/file_system.h"
 
@@ -21,6 +22,7 @@ struct IdfHeader : ResultFileHeader {
   std::uint32_t fileWords = kIdfHeaderBytes / 2;  // The header included; modulo 2^32.
   std::uint32_t recordCount = 0;
   std::uint32_t recordWords = 0;
+  LayoutStamp layout;  // Of the variables that the records hold.
 };
 
 StoredBytes<kIdfHeaderBytes> EncodeIdfHeader(const IdfHeader& header);

@@ -10,6 +10,7 @@ template <typename Fields, typename Header>
 void HeaderLayout(Fields fields, Header& header) {
   fields(102, header.tableCount);
   fields(104, header.minShow);
+  LayoutStampLayout(fields, header.layout);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "formats/layout_stamp.h"
 #include "formats/result_file.h"
 #include "formats/tables_file/cells.h"
 
@@ -18,6 +19,7 @@ inline constexpr std::size_t kItfPageBytes = 4096;    // The file holds whole pa
 struct ItfHeader : ResultFileHeader {
   std::uint16_t tableCount = 0;
   std::uint32_t fileWords = kItfDataOffset / 2;  // The declared size, the header area included.
+  LayoutStamp layout;                            // Of the tables that the cells belong to.
 };
 
 // The file offset of a position in the table data.

@@ -124,6 +124,11 @@ int CheckTablesFile(COMPRI& pr, const PrintStage& stage) {
   if (header->tableCount != stage.tableDir.size()) {
     return Fail(pr, RunMessage::DiskFileError, ".ITF (#)");
   }
+  if (CheckLayoutStamp(pr.run, StampedFile::Tables, header->layout,
+                       TablesFileLayout(stage.tableDir), pr.itfName,
+                       FLNAME(pr.run, FileUnit::Code)) != 0) {
+    return FailPrinting(pr);
+  }
   return 0;
 }
 

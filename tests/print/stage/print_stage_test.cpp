@@ -98,8 +98,10 @@ TEST_F(PrintStage, TheUserCanChooseEachTable) {
 TEST_F(PrintStage, ATableMissingFromTheDirectoryFailsTheRunAfterTheOthers) {
   Squeeze("FORMAT=NDIS, T #T = $q *, T #GONE = $q *,", "",
           "START PRINT, PT #T, PT #GONE, FINISH PRINT,");
+  // The print stage names the table; the directory at the end of the code file, which the tables
+  // file was written under, stays as it was.
   std::string code = job.Read("kfile/job.icf");
-  code[code.rfind("GONE")] = 'N';
+  code[code.find("GONE")] = 'N';
   job.Write("kfile/job.icf", code);
   EXPECT_EQ(PrintAgain(), -1);
   EXPECT_TRUE(Logged("Table not found")) << job.log();
