@@ -1,5 +1,8 @@
 // Which code and which raw data a run may read.
+#include <filesystem>
+
 #include "compiler/evaluation.h"
+#include "support/squeezed.h"
 
 namespace zq::test {
 namespace {
@@ -56,6 +59,17 @@ TEST(DataKind, ACompileOnlyRunCompilesForTheDataThatItNames) {
     ASSERT_EQ(job.Run(kCsvSurvey, "EP"), 0) << job.log();
     EXPECT_EQ(Cells(job, "R"), kCounts);
   }
+}
+
+// Column-binary data, whose columns may hold several punches: the figure is the example's own.
+TEST(DataKind, ACompileOnlyRunCompilesForColumnBinaryDataThatItNames) {
+  Job job;
+  std::filesystem::copy(SourcePath("examples/radio"), job.Path());
+  ASSERT_EQ(job.RunFile("radio.stp", "C"), 0) << job.log();
+  EXPECT_EQ(job.status().compileErrors, 0);
+  ASSERT_EQ(job.RunFile("radio.stp", "EP"), 0) << job.log();
+  EXPECT_THAT(Squeezed(job.Text("radio Tables.txt")),
+              HasSubstr("|Any station (net) 260 140 120 68 114 78|"));
 }
 
 TEST(DataKind, CodeReadsOnlyDataOfTheKindThatItWasCompiledFor) {
