@@ -76,24 +76,25 @@ TEST(DataKind, CodeReadsOnlyDataOfTheKindThatItWasCompiledFor) {
   const struct {
     std::string why, script, other, message;
   } cases[] = {
-      {"CSV code", kCsvSurvey, "C=data.asc",
-       "data.asc\n>>A 570 Code compiled for CSV data cannot read data in columns\n"},
-      {"column code", kColumnSurvey, "C=data.csv",
-       "data.csv\n>>A 571 Code compiled for data in columns cannot read CSV data\n"},
+      {"CSV code", kCsvSurvey, "data.asc",
+       "A 570 Code compiled for CSV data cannot read data in columns\n"},
+      {"column code", kColumnSurvey, "data.csv",
+       "A 571 Code compiled for data in columns cannot read CSV data\n"},
   };
   for (const auto& [why, script, other, message] : cases) {
     SCOPED_TRACE(why);
     SurveyJob job;
     ASSERT_EQ(job.Run(script), 0) << job.log();
     const std::string files = job.InternalFiles();
-    EXPECT_EQ(job.Run(script, "EP " + other), -1);
-    EXPECT_THAT(job.log(), HasSubstr("kfile/job.icf\n>>" + job.Path(message)));
+    EXPECT_EQ(job.Run(script, "EP C=" + other), -1);
+    EXPECT_THAT(job.log(),
+                HasSubstr(job.Path("kfile/job.icf") + "\n>>" + job.Path(other) + "\n>>" + message));
     EXPECT_EQ(job.InternalFiles(), files);
 
     // A code file that does not say what it was compiled for is taken on trust.
     constexpr std::size_t kDataKindOffset = 260;
     job.Write("kfile/job.icf", job.Read("kfile/job.icf").replace(kDataKindOffset, 2, 2, '\0'));
-    EXPECT_EQ(job.Run(script, "EP " + other), 0) << job.log();
+    EXPECT_EQ(job.Run(script, "EP C=" + other), 0) << job.log();
   }
 }
 
