@@ -70,6 +70,7 @@ int rtmn0(COMRTI& rt) {
   ShowStep(rt, "1b");
   if (CreateFile(rt, InternalUnit::ICF, FileUnit::Code, rt.codeHeader) != 0) return -1;
   rt.codeHeader.utf8Text = run.zqvars.utf8Text;
+  rt.codeHeader.dataKind = run.csvData ? DataKind::Csv : DataKind::Columns;
   AppendToCodeFile(rt, EncodeCodeFileHeader(rt.codeHeader));
   ShowStep(rt, "1c");
   if (CreateFile(rt, InternalUnit::ILF, FileUnit::Labels, rt.labels.header) != 0) return -1;

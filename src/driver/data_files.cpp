@@ -1,8 +1,12 @@
 #include "driver/data_files.h"
 
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 
+#include "formats/code/code_file.h"
 #include "formats/raw_data/file_types.h"
+#include "framework/files/internal_files.h"
 #include "framework/files/paths.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
@@ -47,13 +51,17 @@ bool SuitsDataMode(const RunContext& run, RawDataType type) {
   return !run.binaryData || type == RawDataType::Asc || IsColumnBinary(type);
 }
 
+void SwitchOnDataMode(RunContext& run, RawDataType type) {
+  run.binaryData = run.binaryData || IsColumnBinary(type);
+  run.csvData = run.csvData || type == RawDataType::Csv;
+}
+
 void AdoptDataMode(RunContext& run, RawDataType type) {
   if (run.binaryData && type == RawDataType::Asc) {
     ZQLog(run, LogLevel::Milestone,
           "With RCP BINARYDATA the data file can only contain standard ASCII characters");
   }
-  run.binaryData = run.binaryData || IsColumnBinary(type);
-  run.csvData = run.csvData || type == RawDataType::Csv;
+  SwitchOnDataMode(run, type);
 }
 
 int CheckDataFileType(RunContext& run, std::string_view folder, std::string_view name) {
@@ -202,34 +210,42 @@ int SettleInput(RunContext& run, const Input& input, std::string_view text) {
   return 0;
 }
 
-// A CSV file makes every input CSV, the ones named before it too; a file of fixed columns would
-// lose its first record as a header and the rest as blanks.
-int CheckNoFixedFileIsReadAsCsv(RunContext& run) {
+std::vector<std::string> DataFilesOfAllInputs(const RunContext& run) {
+  std::vector<std::string> files;
+  for (const Input& input : kInputs)
+    std::ranges::copy((run.*input.data).files, std::back_inserter(files));
+  return files;
+}
+
+// A CSV file makes every input CSV, the ones named before it too. Any other file would lose its
+// first record as a header, and the rest would be read as blanks.
+int CheckAllAreCsv(RunContext& run, const std::vector<std::string>& files) {
   if (!run.csvData) return 0;
-  for (const Input& input : kInputs) {
-    for (const std::string& path : (run.*input.data).files) {
-      const RawDataType type = DataTypeFromExt(WithoutFixedLen(path));
-      if (type != RawDataType::Asc && type != RawDataType::Uni) continue;
-      ReportMessageWithPath(run, Message::IncorrectSuffix, path);
-      return -1;
-    }
+  for (const std::string& path : files) {
+    if (DataTypeFromExt(WithoutFixedLen(path)) == RawDataType::Csv) continue;
+    ReportMessageWithPath(run, Message::IncorrectSuffix, path);
+    return -1;
   }
   return 0;
 }
 
 // Start-up cannot see a START DATA that the pre-processor supplies; naming data is a sign of one.
-bool ReadsRawData(const RunContext& run, const ParameterBuffer& parameters) {
-  if (!run.runExecute) return false;
+bool StartsWithRawData(const RunContext& run, const ParameterBuffer& parameters) {
   return run.firstStage == StageType::Data ||
          (run.firstStage == StageType::None && parameters.Given(Rcp::DataA));
 }
 
-// A run that does not read its data has no need of it, but must not write over it either.
-int ProtectInput(RunContext& run, const Input& input, std::string_view text) {
+bool ReadsRawData(const RunContext& run, const ParameterBuffer& parameters) {
+  return run.runExecute && StartsWithRawData(run, parameters);
+}
+
+// The files that the text names, as far as their names tell: a list file is read for the names it
+// holds when it is there, and the files themselves are not looked at.
+int NameInputFiles(RunContext& run, const Input& input, std::string_view text, DataInput& named) {
   const std::string list = ListPathOf(run, input, text);
   if (list.empty()) {
     for (const std::string_view name : NamesOf(input, text)) {
-      run.protectedFiles.push_back(JoinPath(run.zqvars.scriptFolder, name));
+      named.files.push_back(JoinPath(run.zqvars.scriptFolder, name));
     }
     return 0;
   }
@@ -237,12 +253,64 @@ int ProtectInput(RunContext& run, const Input& input, std::string_view text) {
 
   const std::optional<std::string> rows = ZQReadWholeFile(run, list, Encoding::Utf8);
   if (!rows) return -1;
-  run.protectedFiles.push_back(list);
+  named.listPath = list;
   const std::string folder = SplitPath(list).folder;
   for (std::size_t position = 0; position < rows->size() && (*rows)[position] != '\0';) {
-    run.protectedFiles.push_back(JoinPath(folder, CsvLineFields(*rows, position).front()));
+    const bool first = position == 0;
+    const std::string name = CsvLineFields(*rows, position).front();
+    if (!name.empty() && !(first && EqualsNoCase(name, "DATAFILE"))) {
+      named.files.push_back(JoinPath(folder, name));
+    }
   }
   return 0;
+}
+
+// A run that does not read its data has no need of it, but must not write over it either. The
+// compiler still needs to know its kind, which the names alone settle, as they do for the run that
+// reads it.
+int SettleUnreadData(RunContext& run, const ParameterBuffer& parameters) {
+  std::vector<std::string> files;
+  for (const Input& input : kInputs) {
+    DataInput named;
+    if (NameInputFiles(run, input, parameters.Text(input.rcp), named) != 0) return -1;
+    if (!named.listPath.empty()) run.protectedFiles.push_back(named.listPath);
+    std::ranges::copy(named.files, std::back_inserter(run.protectedFiles));
+    std::ranges::copy(named.files, std::back_inserter(files));
+  }
+  if (!run.runCompile || run.noRead || !StartsWithRawData(run, parameters)) return 0;
+  for (const std::string& path : files) {
+    const RawDataType type = DataTypeFromExt(WithoutFixedLen(path));
+    if (SuitsDataMode(run, type)) SwitchOnDataMode(run, type);
+  }
+  return CheckAllAreCsv(run, files);
+}
+
+// The first of the files whose kind is not the one wanted; empty when there is none.
+std::string FirstOfOtherKind(const std::vector<std::string>& files, bool csvWanted) {
+  const auto other = std::ranges::find_if(files, [&](const std::string& path) {
+    return (DataTypeFromExt(WithoutFixedLen(path)) == RawDataType::Csv) != csvWanted;
+  });
+  return other == files.end() ? "" : *other;
+}
+
+// Code compiled for one kind of data finds nothing but blanks and faults in the other. A code file
+// that does not record its kind is taken on trust.
+int CheckCodeSuitsData(RunContext& run) {
+  const std::string codePath =
+      MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(InternalUnit::ICF));
+  if (FLOPEN(run, FileUnit::Code, codePath) != 0) return -1;
+  const std::optional<CodeFileHeader> header = ReadCodeFileHeader(run, FileUnit::Code);
+  FLCLOSE(run, FileUnit::Code);
+  const DataKind kind = header ? header->dataKind : DataKind::Unrecorded;
+  if (kind != DataKind::Csv && kind != DataKind::Columns) return 0;
+  const bool compiledForCsv = kind == DataKind::Csv;
+  if (compiledForCsv == run.csvData) return 0;
+
+  ZQLogUtf8(run, LogLevel::Error, codePath);
+  const std::string data = FirstOfOtherKind(DataFilesOfAllInputs(run), compiledForCsv);
+  RunMessageLogW(run, compiledForCsv ? RunMessage::CodeForCsvData : RunMessage::CodeForColumnData,
+                 Utf8ToWide(data));
+  return -1;
 }
 
 int NamePunchFile(RunContext& run, std::string name, PunchFile& punch) {
@@ -275,18 +343,14 @@ int SettlePunchFile(RunContext& run, std::size_t index, const std::string& text)
 }  // namespace
 
 int SettleDataFiles(RunContext& run, const ParameterBuffer& parameters) {
-  if (!ReadsRawData(run, parameters)) {
-    for (const Input& input : kInputs) {
-      if (ProtectInput(run, input, parameters.Text(input.rcp)) != 0) return -1;
-    }
-    return 0;
-  }
+  if (!ReadsRawData(run, parameters)) return SettleUnreadData(run, parameters);
   for (const Input& input : kInputs) {
     // Only input A is asked for when the script does not mention it.
     if (run.noRead || (input.rcp != Rcp::DataA && !parameters.Given(input.rcp))) continue;
     if (Stopped(run) || SettleInput(run, input, parameters.Text(input.rcp)) != 0) return -1;
   }
-  if (CheckNoFixedFileIsReadAsCsv(run) != 0) return -1;
+  if (CheckAllAreCsv(run, DataFilesOfAllInputs(run)) != 0) return -1;
+  if (!run.runCompile && CheckCodeSuitsData(run) != 0) return -1;
   for (std::size_t index = 0; index < kPunchFileCount; ++index) {
     if (SettlePunchFile(run, index, parameters.Text(PunchRcp(index))) != 0) return -1;
   }

@@ -23,6 +23,16 @@ int RequireOwnFile(RunContext& run, InternalUnit unit) {
   return -1;
 }
 
+// A run that compiles or executes replaces its own internal files, so it cannot carry on from them:
+// a script that names itself, or another script of the same name in the same folder.
+bool IsOwnCodeFile(const RunContext& run, std::string_view codeFile) {
+  if (!run.runCompile && !run.runExecute) return false;
+  const std::string_view extension = ExtensionOf(InternalUnit::ICF);
+  const ZQVars& vars = run.zqvars;
+  return Files().SameFile(codeFile, MakeKfilePath(vars.scriptFolder, vars.scriptName, extension)) ||
+         Files().SameFile(codeFile, MakeFullPath(vars.scriptFolder, vars.scriptName, extension));
+}
+
 // Checks that the script has been compiled and, when this run is to read it, that the file of its
 // results (IDF or ITF) lies beside its code file.
 int CheckSetupFileZQ(RunContext& run, InternalUnit results, std::string_view name) {
@@ -35,7 +45,9 @@ int CheckSetupFileZQ(RunContext& run, InternalUnit results, std::string_view nam
       return -1;
     }
   }
-  return 0;
+  if (!IsOwnCodeFile(run, codeFile)) return 0;
+  ReportMessageWithPath(run, Message::DuplicateUsage, codeFile);
+  return -1;
 }
 
 // Nothing when the user cancels.

@@ -252,8 +252,10 @@ int SettleFiles(RunContext& run, const ParameterBuffer& parameters) {
     return -1;
   }
   if (CheckSkippedPhases(run) != 0 || SettleDataFiles(run, parameters) != 0) return -1;
+  // A run that is refused for what it carries on from has deleted none of its own files.
+  if (SettleEarlierRuns(run, parameters) != 0) return -1;
   DeleteStaleInternalFiles(run);
-  return SettleEarlierRuns(run, parameters) != 0 ? -1 : SettleOutputBase(run, parameters);
+  return SettleOutputBase(run, parameters);
 }
 
 }  // namespace

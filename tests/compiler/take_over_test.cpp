@@ -105,6 +105,10 @@ TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {
   const Compilation onFaulty(job, "job", StageOf("PRINT", ""), "ITF=faulty");
   EXPECT_THAT(onFaulty.Diagnostics(), ElementsAre(ItfContainsErrors));
   EXPECT_EQ(onFaulty.result(), -1);
+  // Its DATA stage compiled cleanly, but its records are no longer those of its data file.
+  const Compilation onFaultyData(job, "job", tables, "IDF=faulty");
+  EXPECT_THAT(onFaultyData.Diagnostics(), ElementsAre(PreviousStageHasErrors));
+  EXPECT_EQ(onFaultyData.result(), -1);
   EXPECT_THAT(Compilation(StageOf("DATA", "QUIT,") + tables).Diagnostics(),
               ElementsAre(UnrecognisedStatement, PreviousStageHasErrors));
 }

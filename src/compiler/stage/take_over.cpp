@@ -40,7 +40,10 @@ void InheritErrorLevel(COMRTI& rt, Severity level) {
   rt.runErrorLevel = std::max(rt.runErrorLevel, std::min(level, Severity::Abort));
 }
 
-int ReadDataStage(COMRTI& rt, FileUnit unit, const CodeFileHeader& header) {
+// `compileLevel` is that of the whole compile that wrote an earlier run's file. Should that compile
+// have failed in a later stage, it has still replaced the layout of the records, while the internal
+// data file holds those of the run before it.
+int ReadDataStage(COMRTI& rt, FileUnit unit, const CodeFileHeader& header, Severity compileLevel) {
   ShowStep(rt, "2b1");
   const std::optional<StageHeader> data = ReadDataFileStage(rt.run, unit, header);
   if (!data) return Damaged(rt, unit);
@@ -48,7 +51,7 @@ int ReadDataStage(COMRTI& rt, FileUnit unit, const CodeFileHeader& header) {
     rterror(rt, RunMessage::NoDataStageFoundOnIdf);
     return -1;
   }
-  InheritErrorLevel(rt, data->errorLevel);
+  InheritErrorLevel(rt, std::max(data->errorLevel, compileLevel));
   if (rt.runErrorLevel >= Severity::Error) {
     rterror(rt, RunMessage::PreviousStageHasErrors);
     rt.runErrorLevel = Severity::Abort;
@@ -149,12 +152,15 @@ int TakeOverTables(COMRTI& rt, std::uint32_t labelsShift) {
 }  // namespace
 
 int TakeOverVariables(COMRTI& rt) {
-  if (rt.run.idfName.empty()) return ReadDataStage(rt, FileUnit::Code, rt.codeHeader);
+  // This run's own compile has not ended yet.
+  if (rt.run.idfName.empty()) {
+    return ReadDataStage(rt, FileUnit::Code, rt.codeHeader, Severity::None);
+  }
   constexpr FileUnit kUnit = FileUnit::IdfRunCode;
   EarlierFile file(rt, kUnit);
   if (file.Open(rt.run.idfName.front(), InternalUnit::ICF) != 0) return -1;
   const std::optional<CodeFileHeader> header = ReadCodeFileHeader(rt.run, kUnit);
-  return header ? ReadDataStage(rt, kUnit, *header) : Damaged(rt, kUnit);
+  return header ? ReadDataStage(rt, kUnit, *header, header->errorLevel) : Damaged(rt, kUnit);
 }
 
 int TakeOverEarlierRuns(COMRTI& rt) {

@@ -24,6 +24,7 @@ StageType StageTypeOf(std::string_view name) {
 template <typename Fields, typename Header>
 void HeaderLayout(Fields fields, Header& header) {
   fields.template As<std::uint16_t>(258, header.utf8Text);
+  fields(260, header.dataKind);
   fields(264, header.minShow);
   fields(268, header.tableDirectoryPos);
   fields(272, header.tableCount);

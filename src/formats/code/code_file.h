@@ -17,8 +17,13 @@ namespace zq {
 inline constexpr std::size_t kMaxStages = 442;
 inline constexpr std::uint16_t kDirectoryFormat = 4;
 
+// The kind of raw data that the code was compiled for: the statements that place a variable in a
+// record mean one thing for CSV data and another for columns. Files of older compiles hold none.
+enum class DataKind : std::uint16_t { Unrecorded, Columns, Csv };
+
 struct CodeFileHeader : CompiledFileHeader {
   bool utf8Text = true;
+  DataKind dataKind = DataKind::Unrecorded;
   std::uint32_t minShow = 0;
   std::uint32_t tableDirectoryPos = 0;
   std::uint16_t tableCount = 0;
