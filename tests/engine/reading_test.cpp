@@ -143,6 +143,12 @@ TEST(Reading, ListOfFilesSetsVariablesAndMayMixForms) {
                        "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
             "1,7,a,b\n2, ,Ω,d\n");
   EXPECT_EQ(job.status().executeErrors, 1);
+  // A value that is empty, or blank, is no number either.
+  job.Write("blanks.csv", "datafile,wave\none.asc,\ntwo.asc,  \n");
+  EXPECT_EQ(job.Listed("C='<blanks.csv>',",
+                       "CARD NUMBERS 1,2 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                       "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
+            "1, ,a,b\n2, ,Ω,d\n");
 
   EXPECT_EQ(job.RunData("C='<files.csv>',", "D W$WAVE=1,"), -1);
 }

@@ -154,6 +154,12 @@ void MoveTo(COMTXI& tx, Input& input, Reach reach) {
   tx.input.movedOn = true;
 }
 
+// Undefined unless the column holds a number, which an empty or blank one does not.
+std::int64_t ListValue(const std::vector<std::string>& row, std::size_t column) {
+  if (column >= row.size() || std::ranges::none_of(row[column], IsDigit)) return kUndefinedInt64;
+  return ParseInt64(row[column]).value_or(kUndefinedInt64);
+}
+
 }  // namespace
 
 void CountFatalFault(COMTXI& tx) {
@@ -189,9 +195,7 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input) {
   const std::size_t index = input.filesOpened++;
   MoveTo(tx, input, {input.filesOpened, 0});
   for (ListColumn& list : input.listColumns) {
-    const std::vector<std::string>& row = names.listRows[index];
-    const auto value = list.column < row.size() ? ParseInt64(row[list.column]) : std::nullopt;
-    list.value = Missing64To32(value.value_or(kUndefinedInt64));
+    list.value = Missing64To32(ListValue(names.listRows[index], list.column));
   }
   if (input.IsMain()) {
     LogLong(tx.run, LogLevel::Info,
