@@ -32,9 +32,14 @@ TEST(DataSets, TakeItemsFromCsvFiles) {
                        {"[*DATA d CSV='list']" + kShowD, "<a><b,c><d><e><><open><5><>"},
                        {"[*NOPPINCSV][*DATA 1CSV=list][*DATA d(M=P)CSV=LIST][1.7][d.7]", "[i]5"},
                        {"[*DATA d(T=;,L=3)CSV='semi colon.txt']" + kShowD, "<a,b><c><>"},
-                       {"[*DATA d=a,b][*DATA d CSV=empty][d.#]", "0"},
+                       {"[*DATA d=a,b][*DATA d CSV=empty][d.#]", "2"},
+                       {"[*DATA d=a,b,c][*DATA d CSV='empty']count=[d.#]", "count=3"},
+                       {"[*DATA d(L=2)=a,b][*DATA d(L=2)CSV=empty][d.2]", "b"},
                        {"[*DATA myCSV=list][myCSV.1]", "list"},
                    });
+  Expand(job, "[*DATA d CSV=empty]");
+  EXPECT_THAT(job.shown(), HasSubstr("Error number 0117:\nThe following file is empty.\n" +
+                                     job.Path("empty.csv")));
 }
 
 TEST(DataSets, FaultsAreReported) {
