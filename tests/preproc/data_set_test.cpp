@@ -82,6 +82,14 @@ TEST(Questions, AreAskedUntilTheAnswerIsSound) {
   ExpectFaults(job, "[*SET i=1]", {{"[*ASK n=i]", 302, "i"}, {"[*ASK(M) n]", 304}});
 }
 
+// Blanks that fill the 32 characters leave no number, and a is asked for again; b never gets one.
+TEST(Questions, TakeANumberFromTheFirst32Characters) {
+  Job job;
+  const std::string blanks(35, ' '), cutShort = std::string(30, ' ') + "42 and more";
+  job.Answer({blanks + "12", cutShort, blanks + "7"});
+  EXPECT_EQ(Expand(job, "[*ASK a][*ASK b][@a,b]"), "42");
+}
+
 TEST(Questions, RunControlParametersSetIndexes) {
   Job job;
   job.Answer({"9"});
