@@ -15,13 +15,16 @@
 namespace zq {
 namespace {
 
-// Without a request, one that asks the user what to export.
+// Without a request, one that asks the user what to export. A request that fails keeps none of
+// the later ones from being made, unless it has stopped the run; the phase fails all the same.
 int ExportAll(RunContext& run) {
   if (run.zqvars.exports.empty()) run.zqvars.exports.emplace_back();
+  bool failed = false;
   for (const ExportEntry& entry : run.zqvars.exports) {
-    if (EX_ExportPhase(run, entry) != 0 || PumpMessages(run)) return -1;
+    failed |= EX_ExportPhase(run, entry) != 0;
+    if (PumpMessages(run)) return -1;
   }
-  return 0;
+  return failed ? Abort(run) : 0;
 }
 
 struct Phase {

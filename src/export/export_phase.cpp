@@ -34,7 +34,7 @@ int Export(RunContext& run, const ExportEntry& entry) {
 
 int EX_ExportPhase(RunContext& run, const ExportEntry& entry) {
   LogEvent(run, "startup");
-  if (Export(run, entry) != 0) return Abort(run);
+  if (Export(run, entry) != 0) return -1;
   LogEvent(run, "completed");
   return 0;
 }

@@ -14,6 +14,8 @@ namespace {
 
 // Of a longer choice, only so many count, in the order of the list.
 constexpr std::size_t kMaxChosenItems = 100;
+// Of a longer entry of a number, only so many characters count.
+constexpr std::size_t kNumberEntryCharacters = 32;
 
 void ShowQuestion(const RunContext& run, const PPIndex& target, std::string_view request,
                   std::span<const std::string> items = {}) {
@@ -93,7 +95,9 @@ std::optional<std::vector<bool>> ParsePlaces(std::string_view entry, std::size_t
 
 std::optional<std::int32_t> PPAskNumber(const RunContext& run, const PPIndex& target) {
   ShowQuestion(run, target, "Please enter a number in the box");
-  return AskUntilSound("Number", target.number, ParseNumber);
+  return AskUntilSound("Number", target.number, [](std::string_view entry) {
+    return ParseNumber(entry.substr(0, kNumberEntryCharacters));
+  });
 }
 
 std::optional<std::int32_t> PPAskOneItem(const RunContext& run, const PPIndex& target,

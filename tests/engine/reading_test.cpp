@@ -143,6 +143,12 @@ TEST(Reading, ListOfFilesSetsVariablesAndMayMixForms) {
                        "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
             "1,7,a,b\n2, ,Ω,d\n");
   EXPECT_EQ(job.status().executeErrors, 1);
+  // A value that is empty, or blank, is no number either.
+  job.Write("blanks.csv", "datafile,wave\none.asc,\ntwo.asc,  \n");
+  EXPECT_EQ(job.Listed("C='<blanks.csv>',",
+                       "CARD NUMBERS 1,2 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                       "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
+            "1, ,a,b\n2, ,Ω,d\n");
 
   EXPECT_EQ(job.RunData("C='<files.csv>',", "D W$WAVE=1,"), -1);
 }
@@ -158,6 +164,49 @@ TEST(Reading, ScriptLooksAheadAndRewindsALookupFile) {
                        "D I$GAP=$1-2-$11-12,\nUNLESS $GAP/0, GOTO MORE,\n"
                        "@DONE,\nLIST CSV $1-2.$3-4.$13-15,"),
             "02,09,two\n09,01, \n01, ,one\n");
+}
+
+// MAXREC only keeps a faulty build from running for ever.
+TEST(Reading, AStageWhoseReadsCannotMoveOnIsStopped) {
+  test::DataJob job;
+  job.Write("a.asc", "0102\n0304\n");
+  job.Write("b.asc", "0506\n");
+  const std::string inputs = "C='a.asc',\nC(B)='b.asc',\nC(C)='b.asc',\nMAXREC=50,";
+  const struct {
+    std::string why, statements;
+  } cases[] = {
+      {"only looks ahead", "READ NEXT $3-4,"},
+      {"looks ahead at another input", "READ NEXT (B) $3-4,"},
+      {"only rewinds", "READ REWIND(B),"},
+      {"rewinds a lookup file", "READ REWIND(C),"},
+      {"reads the same line again", "READ REWIND(B),\nREAD NEXT (B) $1-4,"},
+      {"looks ahead at an input that has ended", "READ NEXT (D) $1-4,"},
+  };
+  for (const auto& [why, statements] : cases) {
+    SCOPED_TRACE(why);
+    EXPECT_EQ(job.RunData(inputs, "RECORD LENGTH 10,\n" + statements), -1);
+    EXPECT_THAT(job.log(),
+                AllOf(HasSubstr("F 590 No READ takes data, NEXT and REWIND never move on"),
+                      HasSubstr("F 437 Execution halted"), Not(HasSubstr("halted by MAXREC"))));
+    EXPECT_EQ(job.status().executeStatus, ZQ_PHASE_FAILED);
+  }
+  // In CSV data every READ takes its line.
+  job.Write("a.csv", "serial,x\n1,5\n2,6\n");
+  EXPECT_EQ(job.Listed("C='a.csv',", "READ NEXT,\nDI $X=$*,\nLIST CSV $X,"), "5\n6\n");
+}
+
+// After the end of the data has been delivered, the READ that follows ends the stage.
+TEST(Reading, TheEndOfTheDataIsDeliveredOnce) {
+  test::DataJob job;
+  job.Write("a.asc", "1\n2\n");
+  job.Write("a.csv", "serial\n1\n2\n");
+  for (const std::string data : {"a.asc", "a.csv"}) {
+    SCOPED_TRACE(data);
+    EXPECT_EQ(job.Listed("C='" + data + "',\nMAXREC=50,",
+                         "D I$ENDED,\nREAD EFIL=END,\nGOTO SHOW,\n"
+                         "@END,\nD $ENDED=1,\n@SHOW,\nLIST CSV $XCNTSD.$ENDED,"),
+              "1,0\n2,0\n3,1\n");
+  }
 }
 
 TEST(Reading, ScriptAssemblesRecordsUpToEachChangeOfSerial) {

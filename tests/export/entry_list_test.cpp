@@ -45,6 +45,33 @@ TEST(EntryList, GivesTheOrderAndSizesAndPerhapsTheLocations) {
   EXPECT_EQ(job.Text("at.asc"), " 12  1 3 1.50Zo\n>>>            \n     1 2 -0.2Al\n");
 }
 
+// The second respondent's -105 needs four columns, and the third has three drinks. What is written
+// stays as it was; the export says how many values lost something.
+TEST(EntryList, ValuesThatDoNotFitAreCountedOncePerExport) {
+  ExportJob job;
+  job.Load();
+  job.Write("narrow.dtv", "visits,I,0,I,3,0,1,\ndrinks,M,3,F,1,2,4,\nrating,S,3,S,1,0,6,\n");
+  job.Write("wide.dtv", "visits,I,0,I,4,0,1,\ndrinks,M,3,F,1,3,5,\n");
+  for (const auto& [request, data] : {std::pair{"QUANTUM(DTV='narrow')", "job Quantum.asc"},
+                                      std::pair{"CSV(DTV='narrow')", "job CSV.csv"}}) {
+    SCOPED_TRACE(request);
+    ASSERT_EQ(job.Export(request), 0) << job.log();
+    const std::string path = job.Path(data);
+    EXPECT_THAT(job.shown(), HasSubstr("M00870:\n" + path + ", value too big, 1 occurrences\n"));
+    EXPECT_THAT(job.shown(), HasSubstr("M00871:\n" + path + ", codes dropped, 1 occurrences\n"));
+    EXPECT_THAT(job.log(), HasSubstr(path + ", codes dropped, 1 occurrences"));
+  }
+  EXPECT_EQ(job.Text("job Quantum.asc"), " 12131\n>>>  3\n   122\n");
+  EXPECT_EQ(job.Text("job CSV.csv"),
+            "\"visits\",\"drinks_1\",\"drinks_2\",\"rating\"\n12,1,3,1,\n>>>, , ,3,\n ,1,2,2,\n");
+
+  for (const std::string request : {"QUANTUM(DTV='wide')", "CSV(DTV='wide')", "QUANTUM", "CSV"}) {
+    SCOPED_TRACE(request);
+    ASSERT_EQ(job.Export(request), 0) << job.log();
+    EXPECT_THAT(job.shown(), testing::Not(HasSubstr("M0087")));
+  }
+}
+
 TEST(EntryList, OneThatWouldLoseDataIsRefused) {
   const struct {
     std::string_view why, list, format, message;

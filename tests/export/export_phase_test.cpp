@@ -66,6 +66,28 @@ TEST(ExportPhase, SorvaneGetsCopiesOfTheInternalFilesEvenUnderMinShow) {
   }
 }
 
+TEST(ExportPhase, ARefusedRequestLeavesTheOthersToBeMade) {
+  ExportJob job;
+  job.control = "MINSHOW=3,\n";
+  job.Load();
+  const auto count = [](const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  // Under MINSHOW only Sorvane may have the data: the two others are refused, each on its own.
+  EXPECT_EQ(job.Export("CSV;SORVANE;SSS"), -1);
+  EXPECT_EQ(job.status().exportStatus, ZQ_PHASE_FAILED);
+  EXPECT_EQ(count(job.shown(), "M00751"), 2u);
+  EXPECT_TRUE(job.Exists("job Sorvane.ykwn"));
+  EXPECT_TRUE(job.Exists("job Sorvane.idf"));
+  EXPECT_FALSE(job.Exists("job CSV.csv"));
+  EXPECT_FALSE(job.Exists("job SSS.xml"));
+  EXPECT_EQ(count(job.log(), "export phase startup"), 3u);
+  EXPECT_EQ(count(job.log(), "export phase completed"), 1u);
+  EXPECT_THAT(job.log(), HasSubstr("ZQ run failed and aborted"));
+}
+
 TEST(ExportPhase, DataThatCannotBeTrustedFailsTheRun) {
   ExportJob job;
   job.Load();

@@ -32,9 +32,14 @@ TEST(DataSets, TakeItemsFromCsvFiles) {
                        {"[*DATA d CSV='list']" + kShowD, "<a><b,c><d><e><><open><5><>"},
                        {"[*NOPPINCSV][*DATA 1CSV=list][*DATA d(M=P)CSV=LIST][1.7][d.7]", "[i]5"},
                        {"[*DATA d(T=;,L=3)CSV='semi colon.txt']" + kShowD, "<a,b><c><>"},
-                       {"[*DATA d=a,b][*DATA d CSV=empty][d.#]", "0"},
+                       {"[*DATA d=a,b][*DATA d CSV=empty][d.#]", "2"},
+                       {"[*DATA d=a,b,c][*DATA d CSV='empty']count=[d.#]", "count=3"},
+                       {"[*DATA d(L=2)=a,b][*DATA d(L=2)CSV=empty][d.2]", "b"},
                        {"[*DATA myCSV=list][myCSV.1]", "list"},
                    });
+  Expand(job, "[*DATA d CSV=empty]");
+  EXPECT_THAT(job.shown(), HasSubstr("Error number 0117:\nThe following file is empty.\n" +
+                                     job.Path("empty.csv")));
 }
 
 TEST(DataSets, FaultsAreReported) {
@@ -75,6 +80,14 @@ TEST(Questions, AreAskedUntilTheAnswerIsSound) {
   EXPECT_THAT(job.shown(), HasSubstr("2  wave 7"));
 
   ExpectFaults(job, "[*SET i=1]", {{"[*ASK n=i]", 302, "i"}, {"[*ASK(M) n]", 304}});
+}
+
+// Blanks that fill the 32 characters leave no number, and a is asked for again; b never gets one.
+TEST(Questions, TakeANumberFromTheFirst32Characters) {
+  Job job;
+  const std::string blanks(35, ' '), cutShort = std::string(30, ' ') + "42 and more";
+  job.Answer({blanks + "12", cutShort, blanks + "7"});
+  EXPECT_EQ(Expand(job, "[*ASK a][*ASK b][@a,b]"), "42");
 }
 
 TEST(Questions, RunControlParametersSetIndexes) {

@@ -124,6 +124,7 @@ void LogCharacterCounts(COMTXI& tx, Input& input) {
 bool ReadFields(COMTXI& tx, Input& input) {
   const ReadResult result = ReadCsvLine(tx.run, input.file.stream, input.csv);
   if (result == ReadResult::Record) {
+    MoveOneLine(tx, input);
     if (!input.csv.strayQuote) return true;
     ZQLog(tx.run, LogLevel::Error,
           Format("Unmatched quote after %" PRId64 " data lines", input.file.linesRead));
@@ -184,9 +185,12 @@ void UseLine(COMTXI& tx, Input& input) {
 
 }  // namespace
 
+// As with lines, the end of the data is delivered once: the READ after it ends the stage.
 Flow TX_ReadCsv(COMTXI& tx, Input& input, std::uint32_t endOfFile) {
+  if (input.state == InputState::Ended) return Flow::EndStage;
   while (!PumpMessages(tx.run)) {
     const ReadResult file = input.open ? ReadResult::Record : OpenNextCsvFile(tx, input);
+    if (file == ReadResult::End) input.state = InputState::Ended;
     if (file == ReadResult::End && endOfFile != 0) return JumpTo(tx, endOfFile);
     if (file != ReadResult::Record) break;
     if (!ReadFields(tx, input)) continue;

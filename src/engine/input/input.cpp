@@ -8,6 +8,7 @@
 #include "engine/input/csv_read.h"
 #include "engine/input/input_files.h"
 #include "engine/input/punch_files.h"
+#include "engine/interpreter/faults.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "formats/code/operands.h"
@@ -106,6 +107,17 @@ Flow Read(COMTXI& tx, const Instruction& in) {
                        .endOfFile = endOfFile});
 }
 
+bool UsesInput(const Instruction& in) {
+  return in.opcode == Opcode::OP_READ || in.opcode == Opcode::OP_READCARDS ||
+         in.opcode == Opcode::OP_REWIND;
+}
+
+// A CSV READ takes its line whether or not it is a NEXT.
+bool TakesData(const Instruction& in, bool csv) {
+  if (in.opcode == Opcode::OP_READCARDS) return true;
+  return in.opcode == Opcode::OP_READ && (csv || ReadKind{in.Word(3)} == ReadKind::Plain);
+}
+
 Flow Rewind(COMTXI& tx, const Instruction& in) {
   Input* const input = InputOf(tx, in.Word(1));
   if (input == nullptr) return Flow::Fault;
@@ -140,6 +152,23 @@ int TX_PrepareInput(COMTXI& tx) {
     if (input.IsMain() && MatchListColumns(tx, input) != 0) return -1;
   }
   return 0;
+}
+
+bool TX_ReadsWithoutTaking(const COMTXI& tx) {
+  if (tx.stage.type != StageType::Data) return false;
+  const std::vector<Instruction>& code = tx.program.instructions;
+  const bool csv = tx.run.csvData;
+  return std::ranges::any_of(code, UsesInput) &&
+         std::ranges::none_of(code, [&](const Instruction& in) { return TakesData(in, csv); });
+}
+
+bool TX_InputStoodStill(COMTXI& tx) {
+  if (tx.input.movedOn) return false;
+  RunMessageLog(tx.run, RunMessage::NoReadTakesData);
+  RunMessageLog(tx.run, RunMessage::ExecutionHalted);
+  RaiseErrorLevel(tx, Severity::Abort);
+  CountFault(tx);
+  return true;
 }
 
 Handler InputOutputHandler(Opcode opcode) {

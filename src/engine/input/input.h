@@ -12,8 +12,17 @@ namespace zq::engine {
 // Forgets which cards the record just ended was made of.
 inline void StartInputRecord(COMTXI& tx) {
   tx.input.cardsSeen.reset();
+  tx.input.movedOn = false;
   for (Input& input : tx.input.inputs) input.hasCards = false;
 }
+
+// Whether the stage reads, but only with READ NEXT and REWIND, which take no line: then a record
+// that comes no further through the data than those before it shows that no later one will.
+bool TX_ReadsWithoutTaking(const COMTXI& tx);
+
+// At the end of a record of such a stage: true, after a report that ends the stage, when the record
+// has come no further.
+bool TX_InputStoodStill(COMTXI& tx);
 
 // The handlers of READ, PUNCH and the CSV fields; null for any other instruction.
 Handler InputOutputHandler(Opcode opcode);

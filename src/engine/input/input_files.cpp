@@ -145,6 +145,21 @@ void LogFileFailure(COMTXI& tx, const Input& input) {
   }
 }
 
+// Records where the input has come to. Coming further than ever before in the stage is the progress
+// that a record of a stage that reads without taking lines must make.
+void MoveTo(COMTXI& tx, Input& input, Reach reach) {
+  input.reach = reach;
+  if (reach <= input.furthest) return;
+  input.furthest = reach;
+  tx.input.movedOn = true;
+}
+
+// Undefined unless the column holds a number, which an empty or blank one does not.
+std::int64_t ListValue(const std::vector<std::string>& row, std::size_t column) {
+  if (column >= row.size() || std::ranges::none_of(row[column], IsDigit)) return kUndefinedInt64;
+  return ParseInt64(row[column]).value_or(kUndefinedInt64);
+}
+
 }  // namespace
 
 void CountFatalFault(COMTXI& tx) {
@@ -171,13 +186,16 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input) {
     ReportUnnamedInput(tx, input);
     input.filesOpened = 1;
   }
-  if (input.filesOpened >= names.files.size() || Stopped(tx.run)) return std::nullopt;
+  if (Stopped(tx.run)) return std::nullopt;
+  if (input.filesOpened >= names.files.size()) {
+    MoveTo(tx, input, kEndOfData);
+    return std::nullopt;
+  }
 
   const std::size_t index = input.filesOpened++;
+  MoveTo(tx, input, {input.filesOpened, 0});
   for (ListColumn& list : input.listColumns) {
-    const std::vector<std::string>& row = names.listRows[index];
-    const auto value = list.column < row.size() ? ParseInt64(row[list.column]) : std::nullopt;
-    list.value = Missing64To32(value.value_or(kUndefinedInt64));
+    list.value = Missing64To32(ListValue(names.listRows[index], list.column));
   }
   if (input.IsMain()) {
     LogLong(tx.run, LogLevel::Info,
@@ -223,11 +241,18 @@ void CloseInputFile(COMTXI& tx, Input& input) {
   if (CloseRawFile(tx.run, input.file) != 0) ReportUnreadableFile(tx, input);
 }
 
+void MoveOneLine(COMTXI& tx, Input& input) {
+  MoveTo(tx, input, {input.reach.files, input.reach.lines + 1});
+}
+
 bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width) {
   while (input.open || OpenNextFile(tx, input)) {
     const ReadResult result =
         input.asText ? ReadCharacterLine(tx, input) : ReadPunchedLine(tx, input, width);
-    if (result == ReadResult::Record) return true;
+    if (result == ReadResult::Record) {
+      MoveOneLine(tx, input);
+      return true;
+    }
     if (result == ReadResult::Failed) ReportUnreadableFile(tx, input);
     CloseInputFile(tx, input);
   }
@@ -255,10 +280,9 @@ void RewindInput(COMTXI& tx, Input& input) {
   input.nextPending = false;
   input.serial = {};
   input.csv.fieldCount = 0;
-  if (!input.open) {
-    input.filesOpened = 0;
-    return;
-  }
+  if (!input.open) input.filesOpened = 0;
+  input.reach = {input.filesOpened, 0};
+  if (!input.open) return;
   RewindStream(input.file.stream);
   if (input.asText) StartText(tx.run, input.file.stream);
 }

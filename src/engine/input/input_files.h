@@ -31,6 +31,9 @@ void ReportUnreadableFile(COMTXI& tx, const Input& input);
 // Reports the line counts of the file in use, if there is one, and closes it.
 void CloseInputFile(COMTXI& tx, Input& input);
 
+// Notes that the input has read a further line of its file.
+void MoveOneLine(COMTXI& tx, Input& input);
+
 // Reads the input's next line into its hold area. False when all its files have ended.
 bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width);
 

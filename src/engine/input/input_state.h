@@ -35,6 +35,16 @@ enum class InputState {
   Ended,          // The end of the data has been delivered too.
 };
 
+// How far an input has come through its data: the files it has opened, and the lines it has read
+// of the latest. A rewind takes it back.
+struct Reach {
+  std::size_t files = 0;
+  std::int64_t lines = 0;
+
+  auto operator<=>(const Reach&) const = default;
+};
+inline constexpr Reach kEndOfData{std::numeric_limits<std::size_t>::max(), 0};
+
 // A variable that takes its value from a column of the list of data files.
 struct ListColumn {
   std::size_t column = 0;
@@ -47,6 +57,8 @@ struct Input {
   const DataInput* names = nullptr;
   std::size_t filesOpened = 0;
   bool open = false;  // A file is in use, even if it could not be opened.
+  Reach reach;
+  Reach furthest;  // That the input has had at any time in the stage.
   DataFileDesc file;
   bool asText = false;  // Its lines are read as characters, not decoded to punches.
   Encoding encoding = Encoding::Ansi;
@@ -87,6 +99,7 @@ struct Inputs {
   // Of the current record, by card number, from whichever input.
   std::bitset<kMaxCardNumber + 1> cardsSeen;
   std::bitset<3> quietAbout;  // By LineFault: the user has seen enough of it.
+  bool movedOn = false;       // In this record, an input has come further than ever before.
 
   std::int64_t dataLinesUsed = 0;
   std::int64_t blankLinesUnused = 0;

@@ -62,9 +62,11 @@ void StartRecord(COMTXI& tx) {
 
 void RunDataStage(COMTXI& tx) {
   ShowProgress(tx.run, "Reading data");
+  const bool mayStandStill = TX_ReadsWithoutTaking(tx);
   do {
     StartRecord(tx);
-  } while (RunCode(tx) == Flow::EndRecord && !PumpMessages(tx.run));
+  } while (RunCode(tx) == Flow::EndRecord && !PumpMessages(tx.run) &&
+           !(mayStandStill && TX_InputStoodStill(tx)));
 }
 
 void ShowPass(COMTXI& tx, std::int64_t pass) {

@@ -1,11 +1,13 @@
 #include "export/data/data_file.h"
 
+#include <cinttypes>
 #include <utility>
 
 #include "export/data/delimited_lines.h"
 #include "export/data/fixed_lines.h"
 #include "export/output_file.h"
 #include "export/survey.h"
+#include "framework/messages/reports.h"
 #include "framework/text/strings.h"
 
 namespace zq::exporter {
@@ -37,6 +39,18 @@ int WriteRecords(ExportCtx& ex, TextFile& file, Lines& lines) {
   return ForEachRecord(ex, put) == 0 ? flush() : -1;
 }
 
+// Once for each kind, with the number of values that it has spoiled. The export goes on.
+void ReportLosses(ExportCtx& ex, const ValueLosses& losses) {
+  const auto report = [&](Message message, const char* what, std::int64_t count) {
+    if (count == 0) return;
+    const std::string subject =
+        Format("%s, %s, %" PRId64 " occurrences", ex.DataPath().c_str(), what, count);
+    ReportMessageWithPath(ex.run, message, subject);
+  };
+  report(Message::ExportValueTooBig, "value too big", losses.tooBig);
+  report(Message::ExportCodesDropped, "codes dropped", losses.codesDropped);
+}
+
 std::string HeaderLine(const ExportCtx& ex) {
   std::string line;
   for (const ExportField& field : ex.fields) {
@@ -52,12 +66,15 @@ int WriteDelimited(ExportCtx& ex, TextFile& file) {
   DelimitedLines lines(ex);
   if (WriteRecords(ex, file, lines) != 0) return -1;
   ex.longestLine = lines.LongestLine();
+  ReportLosses(ex, lines.Losses());
   return 0;
 }
 
 int WriteFixed(ExportCtx& ex, TextFile& file) {
   FixedLines lines(ex);
-  return WriteRecords(ex, file, lines);
+  if (WriteRecords(ex, file, lines) != 0) return -1;
+  ReportLosses(ex, lines.Losses());
+  return 0;
 }
 
 }  // namespace

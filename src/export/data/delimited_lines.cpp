@@ -14,13 +14,14 @@ constexpr std::ptrdiff_t kFlagFieldBytes = 2;  // One character and the separato
 
 // All the codes of a multi-coded variable as one quoted value. The tilde keeps a spreadsheet from
 // taking a row of 0 and 1 for a number.
-char* PutAllCodes(char* out, const ExportField& field, const std::uint16_t* record) {
+char* PutAllCodes(char* out, const ExportField& field, const std::uint16_t* record,
+                  ValueLosses& losses) {
   if (!HasAnyCode(field, record)) return out;
   if (field.spread) {
     char before = '"';
     ForEachCode(field, record, [&](int code) {
       *out++ = std::exchange(before, ';');
-      out = PutAligned(out, code, field.width);
+      out = PutAligned(out, code, field.width, losses);
     });
   } else {
     *out++ = '"';
@@ -76,10 +77,10 @@ char* DelimitedLines::PutQuotedText(char* out, const ExportField& field,
 
 // With its separator.
 [[gnu::always_inline]] inline char* DelimitedLines::PutValue(char* out, const ExportField& field,
-                                                             const std::uint16_t* record) const {
+                                                             const std::uint16_t* record) {
   char* end = field.kind == VarType::Character ? PutQuotedText(out, field, record)
-              : field.allCodes                 ? PutAllCodes(out, field, record)
-                                               : PutScalar(out, field, record);
+              : field.allCodes                 ? PutAllCodes(out, field, record, losses_)
+                                               : PutScalar(out, field, record, losses_);
   // Written without a branch, which blanks scattered through the data would mispredict.
   const bool empty = end == out;
   *end = emptyValue_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/data/values.h"
 #include "export/work_area.h"
 #include "formats/data_file/record_fields.h"
 
@@ -23,10 +24,11 @@ class DelimitedLines {
 
   // Of those written so far, without its line end.
   std::size_t LongestLine() const { return longestLine_; }
+  const ValueLosses& Losses() const { return losses_; }
 
  private:
   char* PutQuotedText(char* out, const ExportField& field, const std::uint16_t* record) const;
-  char* PutValue(char* out, const ExportField& field, const std::uint16_t* record) const;
+  char* PutValue(char* out, const ExportField& field, const std::uint16_t* record);
   char* PutFlagFields(char* out, const ExportField& first, const std::uint16_t* record) const;
   char* EndLine(const char* line, char* out);
 
@@ -39,6 +41,7 @@ class DelimitedLines {
   std::string zeros_;
   std::string empties_;
   std::size_t longestLine_ = 0;
+  ValueLosses losses_;
 };
 
 }  // namespace zq::exporter

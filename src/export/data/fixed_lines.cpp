@@ -40,15 +40,16 @@ void FixedLines::PlaceField(const ExportField& field, const std::uint16_t* recor
     const char* end = PutText(value, field, record, textForm_, kEncoding);
     std::copy_n(value, std::min<std::ptrdiff_t>(end - value, field.width), place);
   } else if (!field.allCodes) {
-    char* const end = PutScalar(value, field, record);
+    char* const end = PutScalar(value, field, record, losses_);
     // Most values are one character, too short to be worth a call.
     place += field.Columns() - (end - value);
     for (const char* c = value; c != end; ++c) *place++ = *c;
   } else if (field.spread) {
     int slot = 0;
     ForEachCode(field, record, [&](int code) {
-      if (++slot <= field.repeats) place = PutAligned(place, code, field.width);
+      if (++slot <= field.repeats) place = PutAligned(place, code, field.width, losses_);
     });
+    if (slot > field.repeats) ++losses_.codesDropped;
   } else {
     PutFlags(place, field, record);
   }

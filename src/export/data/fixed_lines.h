@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/data/values.h"
 #include "export/work_area.h"
 #include "formats/data_file/record_fields.h"
 
@@ -20,6 +21,9 @@ class FixedLines {
   // Writes the next respondent's line, or cards, and returns their end.
   char* Put(char* out, const std::uint16_t* record);
 
+  // Of those written so far.
+  const ValueLosses& Losses() const { return losses_; }
+
  private:
   void PlaceField(const ExportField& field, const std::uint16_t* record, char* place);
   char* PutCards(char* out);
@@ -29,6 +33,7 @@ class FixedLines {
   std::string columns_;  // Of cards: the whole record, indexed by location less 1.
   std::string value_;    // Room for any one value.
   std::int64_t recordNumber_ = 0;
+  ValueLosses losses_;
 };
 
 }  // namespace zq::exporter

@@ -15,12 +15,15 @@ constexpr std::size_t kLongestInteger = 20;
 constexpr std::array<std::int64_t, 10> kPowersOfTen = {
     1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
 
-char* PutSlot(char* out, const ExportField& field, const std::uint16_t* record) {
+char* PutSlot(char* out, const ExportField& field, const std::uint16_t* record,
+              ValueLosses& losses) {
   if (field.spread) {
     int seen = 0;
     ForEachCode(field, record, [&](int code) {
       if (++seen == field.slot) out = PutInteger(out, code);
     });
+    // The last field of the variable is the one to notice codes that none of them has room for.
+    if (field.slot == field.repeats && seen > field.repeats) ++losses.codesDropped;
   } else if (HasAnyCode(field, record)) {
     *out++ = GetBit(record + field.word, field.bitOffset + field.slot - 1) ? '1' : '0';
   }
@@ -38,9 +41,12 @@ char* PutForeignText(char* out, const TextCharacters<const std::uint16_t>& text,
 
 }  // namespace
 
-char* CutToWidth(char* first, int width) {
+char* CutToWidth(char* first, int width, ValueLosses& losses) {
   char* const limit = first + width;
-  if (std::find(first, limit, '.') == limit) std::fill(first, limit, '>');
+  if (std::find(first, limit, '.') == limit) {
+    std::fill(first, limit, '>');
+    ++losses.tooBig;
+  }
   return limit;
 }
 
@@ -68,16 +74,17 @@ char* PutReal(char* out, double value, int decimals) {
   return end;
 }
 
-char* PutAligned(char* out, std::int64_t value, int width) {
+char* PutAligned(char* out, std::int64_t value, int width, ValueLosses& losses) {
   char digits[kLongestInteger];
-  char* const end = Fitted(digits, PutInteger(digits, value), width);
+  char* const end = Fitted(digits, PutInteger(digits, value), width, losses);
   return std::copy(digits, end, std::fill_n(out, width - (end - digits), ' '));
 }
 
-char* PutUnfittedValue(char* out, const ExportField& field, const std::uint16_t* record) {
+char* PutUnfittedValue(char* out, const ExportField& field, const std::uint16_t* record,
+                       ValueLosses& losses) {
   switch (field.kind) {
     case VarType::Multi:
-      return PutSlot(out, field, record);
+      return PutSlot(out, field, record, losses);
     case VarType::Real: {
       const auto value = GetNumber<double>(record + field.word);
       return value == kUndefinedReal ? out : PutReal(out, value, field.decimals);

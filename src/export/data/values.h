@@ -17,12 +17,19 @@ namespace zq::exporter {
 // What a number may use of `out` beyond its width, while it is being written.
 inline constexpr std::size_t kNumberSlack = 400;
 
+// Values that a pass has not written whole, counted for the export to report. The file keeps what
+// fits.
+struct ValueLosses {
+  std::int64_t tooBig = 0;        // Numbers written as a row of '>'.
+  std::int64_t codesDropped = 0;  // Multi-coded values with more codes than their repeats.
+};
+
 // At full length. The real is rounded as DoubleToFixed rounds it.
 char* PutInteger(char* out, std::int64_t value);
 char* PutReal(char* out, double value, int decimals);
 
 // In exactly `width` characters, right-aligned; a row of '>' when it does not fit.
-char* PutAligned(char* out, std::int64_t value, int width);
+char* PutAligned(char* out, std::int64_t value, int width, ValueLosses& losses);
 
 // Codes are as good as random, so they are looked up: testing them would defeat the processor's
 // branch prediction. Code 0, no answer, has no digits.
@@ -47,24 +54,26 @@ inline char* PutCode(char* out, unsigned code) {
 }
 
 // Makes the number that was written from `first` to `end` fit the width.
-char* CutToWidth(char* first, int width);
-inline char* Fitted(char* first, char* end, int width) {
-  return end - first <= width ? end : CutToWidth(first, width);
+char* CutToWidth(char* first, int width, ValueLosses& losses);
+inline char* Fitted(char* first, char* end, int width, ValueLosses& losses) {
+  return end - first <= width ? end : CutToWidth(first, width, losses);
 }
 
 // For PutScalar: any stored field but a single-coded one, at full length.
-char* PutUnfittedValue(char* out, const ExportField& field, const std::uint16_t* record);
+char* PutUnfittedValue(char* out, const ExportField& field, const std::uint16_t* record,
+                       ValueLosses& losses);
 
 // The value of a field that is not a text and does not hold all the codes of a multi-coded
 // variable, in no more than its width. A real that is too long loses decimals while its point
 // still fits; any other number that is too long becomes a row of '>'.
-inline char* PutScalar(char* out, const ExportField& field, const std::uint16_t* record) {
+inline char* PutScalar(char* out, const ExportField& field, const std::uint16_t* record,
+                       ValueLosses& losses) {
   if (!field.stored) return out;
   char* const end =
       field.kind == VarType::Single
           ? PutCode(out, GetSingleCode(record[field.word], field.bitOffset, field.bits))
-          : PutUnfittedValue(out, field, record);
-  return Fitted(out, end, field.width);
+          : PutUnfittedValue(out, field, record, losses);
+  return Fitted(out, end, field.width, losses);
 }
 
 // "0" or "1" for each code of a multi-coded variable.

@@ -171,11 +171,13 @@ int ReadCsvItems(ZQPPVARS& pp, const DataParameters& parameters, Destination& de
   const std::optional<int> source =
       PPAddSource(pp, SourceUse::Load, AddDefaultExt(PathInScriptFolder(pp, *name), ".csv"));
   if (!source) return -1;
+  // An empty file, reported when it was read, gives no items and leaves the data set as it was.
   const SharedText file = SourceOf(pp, *source).text;
+  if (!file) return 0;
   if (PrepareDestination(pp, parameters, destination) != 0) return -1;
 
   const bool expand = parameters.expand || !pp.run.zqvars.noPpInCsv;
-  std::string_view rest = file ? file->c_str() : "";
+  std::string_view rest = file->c_str();
   while (!rest.empty()) {
     std::string_view line = Take(rest, rest.find_first_of("\r\n"));
     Take(rest, 1);
