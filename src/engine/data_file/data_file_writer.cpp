@@ -198,6 +198,11 @@ int OpenDataFileToWrite(COMTXI& tx) {
   }
   SetStatusLine(run, 2, "Open IDF");
   StartEmptyFile(tx);
+  // The first wave of a tracker starts the file that later waves extend, as ADDTAB does.
+  if (!run.newIdf && !InternalFileExists(run, InternalUnit::IDF)) {
+    RunMessageLogText(run, RunMessage::FileNotFound, ".IDF (ADDWRT)");
+    run.newIdf = true;
+  }
   const int opened = run.newIdf ? ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Create)
                                 : OpenToExtend(tx);
   if (opened != 0) return -1;
