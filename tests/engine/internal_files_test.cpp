@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/tables_job.h"
 #include "formats/data_file/data_file.h"
@@ -239,6 +240,15 @@ TEST(InternalFiles, TheFirstWaveStartsTheFileThatLaterWavesExtend) {
   ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
   EXPECT_THAT(job.log(), HasSubstr("Records already on IDF 6"));
   EXPECT_EQ(job.Section("T"), (Cells{9, 4, 5}));
+
+  // The records of earlier waves that lie beside the script are neither lost nor taken for none.
+  const std::string waves = job.Read("kfile/job.idf");
+  job.Write("job.idf", waves);
+  std::filesystem::remove(job.Path("kfile/job.idf"));
+  EXPECT_EQ(job.Count(kBySex, "ADDWRT,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf\rThe above file could not be found."));
+  EXPECT_EQ(job.Read("job.idf"), waves);
+  EXPECT_FALSE(job.Exists("kfile/job.idf"));
 }
 
 TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {
