@@ -109,7 +109,11 @@ void DeleteStaleInternalFiles(RunContext& run) {
     remove(InternalUnit::ILF);
   }
   if (run.runExecute) {
-    remove(InternalUnit::IDF);
+    // The records of earlier waves that lie only beside the script are kept: ADDWRT cannot extend
+    // them there, and its run then fails to find the file in the kfile folder.
+    const bool extendsKfileData = Files().Exists(MakeKfilePath(
+        run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(InternalUnit::IDF)));
+    if (run.newIdf || extendsKfileData) remove(InternalUnit::IDF);
     remove(InternalUnit::ITF);
   }
 }

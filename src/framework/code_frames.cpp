@@ -76,7 +76,6 @@ int ReadCodeFrameFile(RunContext& run, std::string_view name) {
     if (AddRow(run, frame, (*rows)[row].front()) != 0) return -1;
   }
   run.zqvars.defEntries.push_back(std::move(frame));
-  run.protectedFiles.push_back(path);
   return 0;
 }
 

@@ -170,9 +170,13 @@ struct RunContext {
   DataInput dataFileB;
   DataInput dataFileC;
   DataInput dataFileD;
-  // Other files that no output may replace: code frames, and data files that the script names but
-  // this run does not read.
+  // Other files that no output may replace: every text file that the run has read (the script,
+  // what the pre-processor took in, code frames, list files), and data files that the script names
+  // but this run does not read.
   std::vector<std::string> protectedFiles;
+  // The files that the run has begun to write, or is about to: the script may not name them to be
+  // read.
+  std::vector<std::string> outputFiles;
   std::array<PunchFile, kPunchFileCount> punchFile;  // P(A) to P(L).
   std::vector<std::string> idfName;                  // IDF=, as written.
   std::string itfName;                               // ITF=, as written; empty for none.

@@ -37,6 +37,7 @@ std::u16string_view Cut(std::u16string_view text, std::size_t limit) {
 }  // namespace
 
 int BeginDataFile(COMPRI& pr, const std::string& name, TextFile& file) {
+  if (CheckOutputIsNotTaken(pr.run, name) != 0) return FailPrinting(pr);
   ZQDeleteFile(pr.run, name);
   return ZQCreateFile(pr.run, name, pr.run.zqvars.outEncoding, file) == 0 ? 0 : FailPrinting(pr);
 }

@@ -11,7 +11,8 @@
 
 namespace zq::print {
 
-// Replaces any file of that name. A failure stops the run.
+// Replaces any file of that name, unless another output of this run has written it. A failure
+// stops the run.
 [[nodiscard]] int BeginDataFile(COMPRI& pr, const std::string& name, TextFile& file);
 
 // Writes the last line and closes the file, if it is open. A failure stops the run.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/tables_job.h"
 #include "formats/data_file/data_file.h"
@@ -9,6 +10,7 @@ namespace zq::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::size_t kStateOffset = 100;
 constexpr std::string_view kBySex = "T #T=$SEX*,";
@@ -267,6 +269,49 @@ TEST(InternalFiles, FaultyCodeIsFoundBeforeItRuns) {
               std::string(sound).replace(sound.find(instruction) + offset, 1, 1, byte));
     EXPECT_EQ(job.RunFile("job.stp", "E"), -1);
     EXPECT_THAT(job.log(), HasSubstr("instruction is " + std::to_string(opcode) + "\n"));
+  }
+}
+
+TEST(InternalFiles, TheFirstWaveStartsTheFileThatLaterWavesExtend) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
+  EXPECT_THAT(job.log(), HasSubstr(">>.IDF (ADDWRT)\n>>F 059 File not found"));
+  EXPECT_EQ(job.Section("T"), (Cells{6, 3, 3}));
+  job.Write("job.asc", "0072\n0081\n0092\n");
+  ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
+  EXPECT_THAT(job.log(), HasSubstr("Records already on IDF 6"));
+  EXPECT_EQ(job.Section("T"), (Cells{9, 4, 5}));
+
+  // The records of earlier waves that lie beside the script are neither lost nor taken for none.
+  const std::string waves = job.Read("kfile/job.idf");
+  job.Write("job.idf", waves);
+  std::filesystem::remove(job.Path("kfile/job.idf"));
+  EXPECT_EQ(job.Count(kBySex, "ADDWRT,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf\rThe above file could not be found."));
+  EXPECT_EQ(job.Read("job.idf"), waves);
+  EXPECT_FALSE(job.Exists("kfile/job.idf"));
+}
+
+TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {
+  TablesJob job;
+  MakeDataFile(job, "base", kSmallData);
+  const struct {
+    std::string why, script, steps;
+  } cases[] = {
+      {"only compiled",
+       Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
+           Stage("TABLES", kBySex),
+       "C"},
+      {"its data taken from another script",
+       Stage("CONTROL", "IDF='base',") + Stage("TABLES", kBySex), "CE"},
+  };
+  for (const auto& [why, script, steps] : cases) {
+    SCOPED_TRACE(why);
+    job.Write("job.stp", script);
+    ASSERT_EQ(job.RunFile("job.stp", steps), 0) << job.log();
+    EXPECT_EQ(job.RunFile("job.stp", "X EXPORT=CSV"), -1);
+    EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf\rThe above file could not be found."));
+    EXPECT_THAT(job.log(), Not(HasSubstr("Unable to write")));
   }
 }
 

@@ -224,6 +224,11 @@ int OpenDataFileToWrite(COMTXI& tx) {
     return -1;
   }
   StartEmptyFile(tx, *layout);
+  // The first wave of a tracker starts the file that later waves extend, as ADDTAB does.
+  if (!run.newIdf && !InternalFileExists(run, InternalUnit::IDF)) {
+    RunMessageLogText(run, RunMessage::FileNotFound, ".IDF (ADDWRT)");
+    run.newIdf = true;
+  }
   const int opened = run.newIdf ? ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Create)
                                 : OpenToExtend(tx, *layout);
   if (opened != 0) return -1;

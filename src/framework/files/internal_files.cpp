@@ -33,6 +33,14 @@ int CheckOpened(RunContext& run, const InternalFile& file, Message failure) {
   return -1;
 }
 
+// A file that should be there to be read is named as missing, with the place where it was looked
+// for, rather than as one that cannot be written. The tables file keeps its own message.
+int CheckFound(RunContext& run, InternalUnit unit, const InternalFile& file) {
+  if (file.handle || unit == InternalUnit::ITF || Files().Exists(file.name)) return 0;
+  ReportMessageWithPath(run, Message::FileNotFound, file.name);
+  return -1;
+}
+
 int Create(RunContext& run, InternalUnit unit) {
   if (ZQCloseInternalFile(run, unit) != 0) return -1;
   InternalFile& file = run.zqvars.internalFiles[unit];
@@ -68,6 +76,7 @@ int ZQOpenInternalFile(RunContext& run, InternalUnit unit, InternalMode mode) {
       mode == InternalMode::Update && !IsCompilerOutput(unit) ? OpenMode::Update : OpenMode::Read;
   file = {.name = ExistingPath(run, unit, openMode)};
   file.handle = Files().Open(file.name, openMode);
+  if (CheckFound(run, unit, file) != 0) return -1;
   return CheckOpened(run, file,
                      unit == InternalUnit::ITF ? Message::UnableToOpen : Message::UnableToWrite);
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "framework/files/paths.h"
 #include "framework/messages/log.h"
@@ -23,16 +24,30 @@ static_assert(std::endian::native == std::endian::little, "UTF-16 units are stor
 constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
+// Whether the path leads to one of the files. Only files that exist can be the same.
+bool LeadsToAny(std::string_view path, std::span<const std::string> files) {
+  return std::ranges::any_of(files, [&](std::string file) {
+    StripFixedLen(file);
+    return !file.empty() && Files().SameFile(path, file);
+  });
+}
+
 bool IsInput(const RunContext& run, std::string_view path) {
   if (!Files().Exists(path)) return false;
-  const auto isSame = [&](std::string input) {
-    StripFixedLen(input);
-    return !input.empty() && Files().SameFile(path, input);
-  };
   for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
-    if (isSame(input->listPath) || std::ranges::any_of(input->files, isSame)) return true;
+    if (LeadsToAny(path, std::span(&input->listPath, 1)) || LeadsToAny(path, input->files)) {
+      return true;
+    }
   }
-  return isSame(run.scriptPath) || std::ranges::any_of(run.protectedFiles, isSame);
+  return LeadsToAny(path, std::span(&run.scriptPath, 1)) || LeadsToAny(path, run.protectedFiles);
+}
+
+bool IsOutput(const RunContext& run, std::string_view path) {
+  return Files().Exists(path) && LeadsToAny(path, run.outputFiles);
+}
+
+void Remember(std::vector<std::string>& files, std::string_view path) {
+  if (std::ranges::find(files, path) == files.end()) files.emplace_back(path);
 }
 
 // Reports a failure to write the file and tells whether to try again. The log's own failures are
@@ -149,14 +164,32 @@ std::string Encode(Encoding encoding, std::u16string_view text) {
 }  // namespace
 
 int CheckOutputIsNotInput(RunContext& run, std::string_view path) {
-  if (!IsInput(run, path)) return 0;
+  if (IsInput(run, path)) {
+    ReportMessageWithPath(run, Message::DuplicateUsage, path);
+    return -1;
+  }
+  Remember(run.outputFiles, path);
+  return 0;
+}
+
+int CheckOutputIsNotTaken(RunContext& run, std::string_view path) {
+  if (!IsOutput(run, path)) return 0;
+  ReportMessageWithPath(run, Message::OutputNameTaken, path);
+  return -1;
+}
+
+int CheckInputIsNotOutput(RunContext& run, std::string_view path) {
+  if (!IsOutput(run, path)) return 0;
   ReportMessageWithPath(run, Message::DuplicateUsage, path);
   return -1;
 }
 
 std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_view path) {
   do {
-    if (auto file = Files().Open(path, OpenMode::Read)) return file;
+    if (auto file = Files().Open(path, OpenMode::Read)) {
+      if (!IsOutput(run, path)) Remember(run.protectedFiles, path);
+      return file;
+    }
   } while (AskRetryAfterFileError(run, ScriptError::UnableToRead, "File error in ZQOpenFileForRead",
                                   path));
   return nullptr;

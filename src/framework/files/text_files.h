@@ -41,12 +41,21 @@ struct TextFile {
   bool IsOpen() const { return handle != nullptr; }
 };
 
-// Returns -1, after a report, when the path leads to the script or to one of the run's raw data
-// files or list files. Whoever creates, changes or deletes an output by other means than the
+// Returns -1, after a report, when the path leads to the script, to one of the run's raw data
+// files or list files, or to any file that the run has read. Otherwise the path counts from now on
+// as an output of the run. Whoever creates, changes or deletes an output by other means than the
 // functions below asks this first.
 [[nodiscard]] int CheckOutputIsNotInput(RunContext& run, std::string_view path);
 
-// Null when the user gives up.
+// Returns -1, after a report, when an output that this run has already written has the path.
+[[nodiscard]] int CheckOutputIsNotTaken(RunContext& run, std::string_view path);
+
+// Returns -1, after a report, when the path leads to an output of this run. Whoever reads a file
+// that the script names asks this first.
+[[nodiscard]] int CheckInputIsNotOutput(RunContext& run, std::string_view path);
+
+// A file opened here, unless the run wrote it itself, is protected from the run's outputs for the
+// rest of the run. Null when the user gives up.
 std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_view path);
 
 // Both begin a new or empty file with the byte-order mark of its encoding, and both refuse to

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/files/paths.h"
+#include "framework/files/text_files.h"
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"
 #include "preproc/reader/reader.h"
@@ -47,6 +48,9 @@ int RegisterSource(ZQPPVARS& pp, SourceUse use, std::string_view name) {
 
   PPSource& source = table.entries.emplace_back(PPSource{.name = std::string(name)});
   const std::string path = LocateSource(pp, name);
+  if (CheckInputIsNotOutput(pp.run, path) != 0) {
+    return PPFailW(pp, ScriptError::UnableToOpenFile, Utf8ToWide(path));
+  }
   if (use == SourceUse::Load) return LoadSource(pp, path, source);
   if (platform::Files().Exists(path)) return 0;
   return PPFailW(pp, ScriptError::UnableToOpenFile, Utf8ToWide(path));
