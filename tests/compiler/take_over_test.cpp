@@ -109,6 +109,11 @@ TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {
   const Compilation onFaultyData(job, "job", tables, "IDF=faulty");
   EXPECT_THAT(onFaultyData.Diagnostics(), ElementsAre(PreviousStageHasErrors));
   EXPECT_EQ(onFaultyData.result(), -1);
+  // The same for any wave of a list, not only the first.
+  const Compilation onFaultyWave(job, "job", tables, "IDF=data;faulty");
+  EXPECT_THAT(onFaultyWave.Diagnostics(), ElementsAre(PreviousStageHasErrors));
+  EXPECT_EQ(onFaultyWave.result(), -1);
+  EXPECT_EQ(Compilation(job, "job", tables, "IDF=data;data").result(), 0);
   EXPECT_THAT(Compilation(StageOf("DATA", "QUIT,") + tables).Diagnostics(),
               ElementsAre(UnrecognisedStatement, PreviousStageHasErrors));
 }

@@ -1,6 +1,7 @@
 #include "compiler/stage/take_over.h"
 
 #include <algorithm>
+#include <span>
 
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
@@ -149,6 +150,26 @@ int TakeOverTables(COMRTI& rt, std::uint32_t labelsShift) {
   return 0;
 }
 
+// The other waves of a list are read through the first one's layout, but each must have compiled
+// cleanly too, for the same reason as the first. A wave whose code file is not there is left to the
+// checks of its data file.
+int CheckLaterWaves(COMRTI& rt) {
+  constexpr FileUnit kUnit = FileUnit::IdfRunCode;
+  for (const std::string& name : std::span(rt.run.idfName).subspan(1)) {
+    if (!platform::Files().Exists(FindInternalFile(rt.run, name, InternalUnit::ICF))) continue;
+    EarlierFile file(rt, kUnit);
+    if (file.Open(name, InternalUnit::ICF) != 0) return -1;
+    const std::optional<CodeFileHeader> header = ReadCodeFileHeader(rt.run, kUnit);
+    if (!header) return Damaged(rt, kUnit);
+    if (header->CompileFailed()) {
+      rterror(rt, RunMessage::PreviousStageHasErrors);
+      rt.runErrorLevel = Severity::Abort;
+      return 0;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int TakeOverVariables(COMRTI& rt) {
@@ -157,10 +178,14 @@ int TakeOverVariables(COMRTI& rt) {
     return ReadDataStage(rt, FileUnit::Code, rt.codeHeader, Severity::None);
   }
   constexpr FileUnit kUnit = FileUnit::IdfRunCode;
-  EarlierFile file(rt, kUnit);
-  if (file.Open(rt.run.idfName.front(), InternalUnit::ICF) != 0) return -1;
-  const std::optional<CodeFileHeader> header = ReadCodeFileHeader(rt.run, kUnit);
-  return header ? ReadDataStage(rt, kUnit, *header, header->errorLevel) : Damaged(rt, kUnit);
+  {
+    EarlierFile file(rt, kUnit);
+    if (file.Open(rt.run.idfName.front(), InternalUnit::ICF) != 0) return -1;
+    const std::optional<CodeFileHeader> header = ReadCodeFileHeader(rt.run, kUnit);
+    if (!header) return Damaged(rt, kUnit);
+    if (ReadDataStage(rt, kUnit, *header, header->errorLevel) != 0) return -1;
+  }
+  return CheckLaterWaves(rt);
 }
 
 int TakeOverEarlierRuns(COMRTI& rt) {
