@@ -92,4 +92,9 @@ struct Shortcuts {
 void AddDefinitionShortcuts(COMTXI& tx);
 void AddTableShortcuts(COMTXI& tx);
 
+// On unless turned off. Tests turn them off for a while, to hold every file that a job writes with
+// them to what the plain instructions write.
+bool ShortcutsEnabled();
+void EnableShortcuts(bool enabled);
+
 }  // namespace zq::engine
