@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <optional>
 
 #include "engine/input/csv_fields.h"
@@ -18,12 +19,44 @@ using enum Opcode;
 constexpr std::uint32_t kRegisterBits = 64;
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << (kRegisterBits - 1);
 
+constexpr std::size_t kBytesAtOnce = sizeof(std::uint64_t);
+
+// Eight flag columns as eight bits, the first column highest: which of them hold a '1'.
+std::uint64_t OnesAmongEight(const char* columns) {
+  constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101;
+  constexpr std::uint64_t kLowSeven = 0x7F * kEachByte;
+  // Byte i's lowest bit times this lands at bit 63 - i, and no two products meet or carry.
+  constexpr std::uint64_t kGather = 0x8040'2010'0804'0201;
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kBytesAtOnce; ++i) bits = bits * 2 + (columns[i] == '1');
+    return bits;
+  }
+  std::uint64_t word;
+  std::memcpy(&word, columns, sizeof word);
+  const std::uint64_t differ = word ^ ('1' * kEachByte);
+  // The top bit of each byte that is 0, the others clear: no carry crosses from byte to byte.
+  const std::uint64_t zero = ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
+  return (zero >> 7) * kGather >> (kRegisterBits - kBytesAtOnce);
+}
+
 // Answers are unpredictable, so nothing here takes a branch on whether a category is chosen.
 struct Definer {
   COMTXI& tx;
   std::uint16_t* const record = tx.records.words;
+  // The raw columns when they are bytes, which most of them are.
+  const char* const columns = tx.raw.mode == RawMode::Bytes ? tx.raw.bytes.data() : nullptr;
   const CsvIntegers csv{tx};
   std::int64_t value = 0;
+
+  // A lone digit is the common case; anything else is read as any field is.
+  [[gnu::always_inline]] std::int64_t FieldOf(const Categories& categories) {
+    if (columns != nullptr && categories.widthOrMask == 1) {
+      const unsigned digit = static_cast<unsigned char>(columns[categories.place]) - unsigned{'0'};
+      if (digit <= 9) return digit;
+    }
+    return FieldInteger(tx, categories.place, categories.widthOrMask);
+  }
 
   // The value's place among the categories, from 0; their count or more when it is none of them.
   [[gnu::always_inline]] std::uint64_t PlaceOfValue(const Categories& categories) {
@@ -32,7 +65,7 @@ struct Definer {
     } else if (categories.source == Source::CsvField) {
       value = csv.Of(categories.place);
     } else if (categories.source == Source::Field) {
-      value = FieldInteger(tx, categories.place, categories.widthOrMask);
+      value = FieldOf(categories);
     }
     return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(categories.lowest);
   }
@@ -54,12 +87,24 @@ struct Definer {
               code);
   }
 
+  // At most 64 of them, the last the lowest bit.
+  std::uint64_t ColumnFlagBits(const Categories& flags) {
+    const std::string_view bytes =
+        columns != nullptr ? std::string_view(columns + flags.place, flags.count)
+                           : ColumnBytes(tx.raw, flags.place, flags.count, tx.input.scratch);
+    std::uint64_t bits = 0;
+    std::size_t done = 0;
+    for (; done + kBytesAtOnce <= bytes.size(); done += kBytesAtOnce)
+      bits = bits << kBytesAtOnce | OnesAmongEight(bytes.data() + done);
+    for (; done < bytes.size(); ++done) bits = bits * 2 + (bytes[done] == '1');
+    return bits;
+  }
+
   // The last of the flags is the lowest bit.
   std::uint64_t FlagBits(const Categories& flags) {
     std::uint64_t bits = 0;
     if (flags.source == Source::ColumnFlags) {
-      for (const char flag : ColumnBytes(tx.raw, flags.place, flags.count, tx.input.scratch))
-        bits = bits * 2 + (flag == '1');
+      bits = ColumnFlagBits(flags);
     } else if (flags.source == Source::CsvFlags) {
       bits = csv.EqualTo(flags.lowest, flags.place, flags.count);
     } else {
