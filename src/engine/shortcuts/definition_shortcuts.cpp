@@ -48,6 +48,9 @@ struct Definer {
   const char* const columns = tx.raw.mode == RawMode::Bytes ? tx.raw.bytes.data() : nullptr;
   const CsvIntegers csv{tx};
   std::int64_t value = 0;
+  // The codes of single-coded variables that share a word, until it is stored.
+  std::uint16_t pendingCodes = 0;
+  std::uint16_t pendingKept = UINT16_MAX;
 
   // A lone digit is the common case; anything else is read as any field is.
   [[gnu::always_inline]] std::int64_t FieldOf(const Categories& categories) {
@@ -83,8 +86,14 @@ struct Definer {
       for (const Categories& categories : all.subspan(1))
         code |= -Code{code == 0} & ChosenCode(categories);
     }
-    StoreCode(record[definition.recordWord - 1], definition.bitOrShift, definition.bitsOrMask,
-              code);
+    pendingCodes |= static_cast<std::uint16_t>(code << definition.bitOrShift &
+                                               ~std::uint32_t{definition.bitsOrMask});
+    pendingKept &= definition.bitsOrMask;
+    if (definition.sharesWordWithNext) return;
+    std::uint16_t& word = record[definition.recordWord - 1];
+    word = static_cast<std::uint16_t>((word & pendingKept) | pendingCodes);
+    pendingCodes = 0;
+    pendingKept = UINT16_MAX;
   }
 
   // At most 64 of them, the last the lowest bit.
@@ -304,6 +313,29 @@ bool JoinDefinitions(Definition& before, const Definition& latest, std::vector<C
   return true;
 }
 
+bool ReadsWord(std::span<const Categories> categories, std::uint32_t recordWord) {
+  return std::ranges::any_of(categories, [&](const Categories& one) {
+    return one.source == Source::Variable && one.place == recordWord;
+  });
+}
+
+// Marks the runs of single-coded definitions that each store other bits of one word.
+void ShareWords(std::vector<Definition>& definitions, const std::vector<Categories>& categories) {
+  std::uint16_t stored = 0;  // The bits that the run so far stores.
+  for (std::size_t i = 0; i + 1 < definitions.size(); ++i) {
+    Definition& definition = definitions[i];
+    const Definition& next = definitions[i + 1];
+    stored |= static_cast<std::uint16_t>(~definition.bitsOrMask);
+    const auto nextStores = static_cast<std::uint16_t>(~next.bitsOrMask);
+    definition.sharesWordWithNext =
+        definition.resume == nullptr && !definition.multi && !next.multi &&
+        next.recordWord == definition.recordWord && (stored & nextStores) == 0 &&
+        !ReadsWord(std::span(categories).subspan(next.firstCategories, next.categoriesCount),
+                   definition.recordWord);
+    if (!definition.sharesWordWithNext) stored = 0;
+  }
+}
+
 }  // namespace
 
 void AddDefinitionShortcuts(COMTXI& tx) {
@@ -327,6 +359,7 @@ void AddDefinitionShortcuts(COMTXI& tx) {
     in.shortcut = static_cast<std::uint32_t>(definitions.size());
     definitions.push_back(*definition);
   }
+  ShareWords(definitions, categories);
 }
 
 }  // namespace zq::engine

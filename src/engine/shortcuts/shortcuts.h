@@ -50,6 +50,9 @@ struct Definition {
   std::uint16_t bitsOrMask = 0;
   // The instruction behind it, unless that begins the next definition of the list.
   const Instruction* resume = nullptr;
+  // Single-coded, and so is the next, in other bits of the same word, which it does not read: the
+  // word can be stored once for both.
+  bool sharesWordWithNext = false;
 };
 
 // The operands of an OP_SCODE or OP_MCODES.
