@@ -47,22 +47,34 @@ struct Definer {
   // The raw columns when they are bytes, which most of them are.
   const char* const columns = tx.raw.mode == RawMode::Bytes ? tx.raw.bytes.data() : nullptr;
   const CsvIntegers csv{tx};
-  std::int64_t value = 0;
-  // The codes of single-coded variables that share a word, until it is stored.
-  std::uint16_t pendingCodes = 0;
-  std::uint16_t pendingKept = UINT16_MAX;
 
-  // A lone digit is the common case; anything else is read as any field is.
+  const std::int64_t ifBlank = OptionInteger(tx, Opt::IFB);
+
+  // Fields of one or two columns mostly hold digits, or blanks where a question was not asked.
+  // Those two cases take no branch, as blanks come and go at random; anything else is read as any
+  // field is.
   [[gnu::always_inline]] std::int64_t FieldOf(const Categories& categories) {
-    if (columns != nullptr && categories.widthOrMask == 1) {
-      const unsigned digit = static_cast<unsigned char>(columns[categories.place]) - unsigned{'0'};
-      if (digit <= 9) return digit;
+    const std::uint32_t width = categories.widthOrMask;
+    if (columns != nullptr && (width == 1 || width == 2)) {
+      const char* const field = columns + categories.place;
+      const auto digitOf = [](char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; };
+      const bool one = width == 1;
+      const unsigned first = digitOf(field[0]);
+      const unsigned last = digitOf(field[width - 1]);
+      const bool digits = first <= 9 && last <= 9;
+      const bool blank = field[0] == ' ' && field[width - 1] == ' ';
+      if (digits || blank) [[likely]] {
+        const std::int64_t number = one ? first : first * 10 + last;
+        return digits ? number : ifBlank;
+      }
     }
-    return FieldInteger(tx, categories.place, categories.widthOrMask);
+    return FieldInteger(tx, categories.place, width);
   }
 
   // The value's place among the categories, from 0; their count or more when it is none of them.
-  [[gnu::always_inline]] std::uint64_t PlaceOfValue(const Categories& categories) {
+  // `value` is that of the categories before, for those that have none of their own.
+  [[gnu::always_inline]] std::uint64_t PlaceOfValue(const Categories& categories,
+                                                    std::int64_t& value) {
     if (categories.source == Source::Variable) {
       value = record[categories.place - 1] >> categories.shift & categories.widthOrMask;
     } else if (categories.source == Source::CsvField) {
@@ -74,26 +86,20 @@ struct Definer {
   }
 
   // 0 when the value is none of the categories.
-  [[gnu::always_inline]] Code ChosenCode(const Categories& categories) {
-    const std::uint64_t place = PlaceOfValue(categories);
+  [[gnu::always_inline]] Code ChosenCode(const Categories& categories, std::int64_t& value) {
+    const std::uint64_t place = PlaceOfValue(categories, value);
     const Code chosen = place < categories.count;
     return -chosen & (categories.firstCode + static_cast<Code>(place));
   }
 
-  void DefineSingle(const Definition& definition, std::span<const Categories> all) {
-    Code code = ChosenCode(all.front());
+  [[gnu::always_inline]] Code SingleCode(std::span<const Categories> all) {
+    std::int64_t value = 0;
+    Code code = ChosenCode(all.front(), value);
     if (all.size() > 1) [[unlikely]] {
       for (const Categories& categories : all.subspan(1))
-        code |= -Code{code == 0} & ChosenCode(categories);
+        code |= -Code{code == 0} & ChosenCode(categories, value);
     }
-    pendingCodes |= static_cast<std::uint16_t>(code << definition.bitOrShift &
-                                               ~std::uint32_t{definition.bitsOrMask});
-    pendingKept &= definition.bitsOrMask;
-    if (definition.sharesWordWithNext) return;
-    std::uint16_t& word = record[definition.recordWord - 1];
-    word = static_cast<std::uint16_t>((word & pendingKept) | pendingCodes);
-    pendingCodes = 0;
-    pendingKept = UINT16_MAX;
+    return code;
   }
 
   // At most 64 of them, the last the lowest bit.
@@ -126,16 +132,17 @@ struct Definer {
   }
 
   // The first of the categories is the top bit.
-  std::uint64_t ChosenBits(const Categories& categories) {
+  std::uint64_t ChosenBits(const Categories& categories, std::int64_t& value) {
     if (categories.AreFlags()) return FlagBits(categories) << (kRegisterBits - categories.count);
-    const std::uint64_t place = PlaceOfValue(categories);
+    const std::uint64_t place = PlaceOfValue(categories, value);
     return (place < categories.count ? kTopBit : 0) >> place % kRegisterBits;
   }
 
   void DefineMulti(const Definition& definition, std::span<const Categories> all) {
     std::uint64_t bits = 0;
+    std::int64_t value = 0;
     for (const Categories& categories : all)
-      bits |= ChosenBits(categories) >> (categories.firstCode - 1);
+      bits |= ChosenBits(categories, value) >> (categories.firstCode - 1);
     bits >>= definition.bitOrShift;
     std::uint16_t* const words = record + definition.recordWord - 1;
     ForEachFieldWord(
@@ -145,8 +152,24 @@ struct Definer {
   }
 };
 
+// The codes of single-coded variables that share a word, until it is stored.
+struct PendingWord {
+  std::uint32_t codes = 0;
+  std::uint32_t kept = UINT16_MAX;
+
+  [[gnu::always_inline]] void Add(std::uint16_t* record, const Definition& definition, Code code) {
+    codes |= code << definition.bitOrShift & ~std::uint32_t{definition.bitsOrMask};
+    kept &= definition.bitsOrMask;
+    if (definition.sharesWordWithNext) return;
+    std::uint16_t& word = record[definition.recordWord - 1];
+    word = static_cast<std::uint16_t>((word & kept) | codes);
+    *this = {};
+  }
+};
+
 Flow Define(COMTXI& tx, const Instruction& in) {
   Definer definer{tx};
+  PendingWord pending;
   const Definition* definition = &tx.shortcuts.definitions[in.shortcut];
   const Categories* categories = &tx.shortcuts.categories[definition->firstCategories];
   for (;; ++definition) {
@@ -155,7 +178,7 @@ Flow Define(COMTXI& tx, const Instruction& in) {
     if (definition->multi) {
       definer.DefineMulti(*definition, own);
     } else {
-      definer.DefineSingle(*definition, own);
+      pending.Add(definer.record, *definition, definer.SingleCode(own));
     }
     if (definition->resume != nullptr) {
       tx.control.resume = definition->resume;
