@@ -154,6 +154,18 @@ class RandomJob {
     }
   }
 
+  // A single-coded variable from the codes of one defined before it, perhaps in the same word.
+  void AddRecoded(const std::string& name) {
+    if (singles_.empty()) return AddSingle(name);
+    const auto& [single, codes] = singles_.back();
+    const int low = 1 + static_cast<int>(random_() % codes);
+    const int high = low + static_cast<int>(random_() % (codes - low + 1));
+    definitions_ += "DS $" + name + " = $" + single + "/" + Text(low) +
+                    (high > low ? "-" + Text(high) : "") + ",\n";
+    singles_.push_back({name, high - low + 1});
+    tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+  }
+
   void AddNumber(const std::string& name) {
     definitions_ += "DI $" + name + " = " + AddColumnOf(name, 3, kNumber) + ",\n";
     tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
@@ -168,7 +180,7 @@ class RandomJob {
 
   void AddStatement(int i) {
     const std::string name = "v" + Text(i);
-    switch (random_() % 10) {
+    switch (random_() % 11) {
       case 0:
         AddNumber(name);
         break;
@@ -181,6 +193,9 @@ class RandomJob {
         break;
       case 4:
         AddJump(i);
+        break;
+      case 5:
+        AddRecoded(name);
         break;
       default:
         AddSingle(name);
