@@ -55,9 +55,36 @@ std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column) {
   return WithAllDigits(RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx))), field);
 }
 
+// Most fields of such a row are a lone digit or empty, which are told apart by their length alone.
+std::uint64_t CsvIntegers::RowEqualTo(std::int64_t value, std::size_t firstVariable,
+                                      std::uint32_t column, std::size_t count) const {
+  const char* const text = fields_.text;
+  const std::uint32_t* const starts = fields_.starts + column;
+  const bool blankIsValue = ifBlank_ == value;
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t length = starts[i + 1] - starts[i] - 1;
+    bool equal = false;
+    if (length == 1 && IsDigit(text[starts[i]])) [[likely]] {
+      equal = text[starts[i]] - '0' == value;
+    } else if (length == 0) {
+      equal = blankIsValue;
+    } else {
+      equal = Of(firstVariable + i) == value;
+    }
+    bits = bits * 2 + equal;
+  }
+  return bits;
+}
+
 std::uint64_t CsvIntegers::EqualTo(std::int64_t value, std::size_t firstVariable,
                                    std::size_t count) const {
   const CsvIntegers line = *this;  // A copy can stay in registers.
+  if (firstVariable < columnsInRow_.size() && columnsInRow_[firstVariable] >= count) {
+    const std::uint32_t column = columnOf_[firstVariable];
+    if (column + count <= fields_.count)
+      return line.RowEqualTo(value, firstVariable, column, count);
+  }
   std::uint64_t bits = 0;
   for (std::size_t variable = firstVariable; variable < firstVariable + count; ++variable) {
     bits = bits * 2 + (line.Of(variable) == value);

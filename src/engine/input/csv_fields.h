@@ -27,6 +27,7 @@ class CsvIntegers {
   explicit CsvIntegers(const COMTXI& tx)
       : tx_(tx),
         columnOf_(CsvInput(tx).columnOf),
+        columnsInRow_(CsvInput(tx).columnsInRow),
         fields_(CsvInput(tx).csv.Fields()),
         ifBlank_(OptionInteger(tx, Opt::IFB)) {}
 
@@ -44,8 +45,13 @@ class CsvIntegers {
   }
 
  private:
+  // EqualTo for variables whose fields stand side by side in the line, from `column` on.
+  std::uint64_t RowEqualTo(std::int64_t value, std::size_t firstVariable, std::uint32_t column,
+                           std::size_t count) const;
+
   const COMTXI& tx_;
   std::span<const std::uint32_t> columnOf_;
+  std::span<const std::uint32_t> columnsInRow_;
   CsvFields fields_;
   std::int64_t ifBlank_;
 };

@@ -92,6 +92,18 @@ void WarnOfMissingColumns(COMTXI& tx, const Input& input) {
   }
 }
 
+// Rows of yes/no variables mostly stand in rows of columns, which can then be read in one sweep.
+void CountColumnsInRow(Input& input) {
+  const std::vector<std::uint32_t>& columnOf = input.columnOf;
+  input.columnsInRow.assign(columnOf.size(), 0);
+  for (std::size_t number = columnOf.size(); number-- > 0;) {
+    if (columnOf[number] == kNoCsvColumn) continue;
+    const bool continues =
+        number + 1 < columnOf.size() && columnOf[number + 1] == columnOf[number] + 1;
+    input.columnsInRow[number] = 1 + (continues ? input.columnsInRow[number + 1] : 0);
+  }
+}
+
 void MatchHeader(COMTXI& tx, Input& input) {
   std::vector<std::u16string> header;
   for (std::size_t i = 0; i < input.csv.fieldCount; ++i) {
@@ -108,6 +120,7 @@ void MatchHeader(COMTXI& tx, Input& input) {
   MatchHeaderTexts(tx, input, header);
   logColumns("Columns in CSV data file (variable names)");
   MatchVariableNames(tx, input, header);
+  CountColumnsInRow(input);
   WarnOfMissingColumns(tx, input);
 }
 

@@ -77,6 +77,8 @@ struct Input {
   std::int64_t csvCharacters = 0;  // Counted only for the detailed log.
   std::uint32_t serialColumn = kNoCsvColumn;
   std::vector<std::uint32_t> columnOf;  // By variable number.
+  // By variable number: how many variables from it on lie in consecutive columns, itself included.
+  std::vector<std::uint32_t> columnsInRow;
 
   // Inputs A and B may have several files and assemble records; C and D are plain lines.
   bool IsMain() const { return letter <= 'B'; }

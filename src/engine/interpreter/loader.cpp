@@ -67,8 +67,10 @@ int LoadProgram(COMTXI& tx, std::vector<std::uint16_t> code) {
     program.starts[in.position] = &in;
     if (in.opcode == Opcode::OP_FORMAT) program.formats.push_back(&in);
   }
-  AddDefinitionShortcuts(tx);
-  AddTableShortcuts(tx);
+  if (ShortcutsEnabled()) {
+    AddDefinitionShortcuts(tx);
+    AddTableShortcuts(tx);
+  }
   return 0;
 }
 

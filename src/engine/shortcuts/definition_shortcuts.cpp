@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <optional>
 
 #include "engine/input/csv_fields.h"
@@ -18,48 +19,107 @@ using enum Opcode;
 constexpr std::uint32_t kRegisterBits = 64;
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << (kRegisterBits - 1);
 
+constexpr std::size_t kBytesAtOnce = sizeof(std::uint64_t);
+
+// Eight flag columns as eight bits, the first column highest: which of them hold a '1'.
+std::uint64_t OnesAmongEight(const char* columns) {
+  constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101;
+  constexpr std::uint64_t kLowSeven = 0x7F * kEachByte;
+  // Byte i's lowest bit times this lands at bit 63 - i, and no two products meet or carry.
+  constexpr std::uint64_t kGather = 0x8040'2010'0804'0201;
+  if constexpr (std::endian::native != std::endian::little) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kBytesAtOnce; ++i) bits = bits * 2 + (columns[i] == '1');
+    return bits;
+  }
+  std::uint64_t word;
+  std::memcpy(&word, columns, sizeof word);
+  const std::uint64_t differ = word ^ ('1' * kEachByte);
+  // The top bit of each byte that is 0, the others clear: no carry crosses from byte to byte.
+  const std::uint64_t zero = ~(((differ & kLowSeven) + kLowSeven) | differ | kLowSeven);
+  return (zero >> 7) * kGather >> (kRegisterBits - kBytesAtOnce);
+}
+
 // Answers are unpredictable, so nothing here takes a branch on whether a category is chosen.
 struct Definer {
   COMTXI& tx;
   std::uint16_t* const record = tx.records.words;
+  // The raw columns when they are bytes, which most of them are.
+  const char* const columns = tx.raw.mode == RawMode::Bytes ? tx.raw.bytes.data() : nullptr;
   const CsvIntegers csv{tx};
-  std::int64_t value = 0;
+
+  const std::int64_t ifBlank = OptionInteger(tx, Opt::IFB);
+
+  // Fields of one or two columns mostly hold digits, or blanks where a question was not asked.
+  // Those two cases take no branch, as blanks come and go at random; anything else is read as any
+  // field is.
+  [[gnu::always_inline]] std::int64_t FieldOf(const Categories& categories) {
+    const std::uint32_t width = categories.widthOrMask;
+    if (columns != nullptr && (width == 1 || width == 2)) {
+      const char* const field = columns + categories.place;
+      const auto digitOf = [](char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; };
+      const bool one = width == 1;
+      const unsigned first = digitOf(field[0]);
+      const unsigned last = digitOf(field[width - 1]);
+      const bool digits = first <= 9 && last <= 9;
+      const bool blank = field[0] == ' ' && field[width - 1] == ' ';
+      if (digits || blank) [[likely]] {
+        const std::int64_t number = one ? first : first * 10 + last;
+        return digits ? number : ifBlank;
+      }
+    }
+    return FieldInteger(tx, categories.place, width);
+  }
 
   // The value's place among the categories, from 0; their count or more when it is none of them.
-  [[gnu::always_inline]] std::uint64_t PlaceOfValue(const Categories& categories) {
+  // `value` is that of the categories before, for those that have none of their own.
+  [[gnu::always_inline]] std::uint64_t PlaceOfValue(const Categories& categories,
+                                                    std::int64_t& value) {
     if (categories.source == Source::Variable) {
       value = record[categories.place - 1] >> categories.shift & categories.widthOrMask;
     } else if (categories.source == Source::CsvField) {
       value = csv.Of(categories.place);
     } else if (categories.source == Source::Field) {
-      value = FieldInteger(tx, categories.place, categories.widthOrMask);
+      value = FieldOf(categories);
     }
     return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(categories.lowest);
   }
 
   // 0 when the value is none of the categories.
-  [[gnu::always_inline]] Code ChosenCode(const Categories& categories) {
-    const std::uint64_t place = PlaceOfValue(categories);
+  [[gnu::always_inline]] Code ChosenCode(const Categories& categories, std::int64_t& value) {
+    const std::uint64_t place = PlaceOfValue(categories, value);
     const Code chosen = place < categories.count;
     return -chosen & (categories.firstCode + static_cast<Code>(place));
   }
 
-  void DefineSingle(const Definition& definition, std::span<const Categories> all) {
-    Code code = ChosenCode(all.front());
+  [[gnu::always_inline]] Code SingleCode(std::span<const Categories> all) {
+    std::int64_t value = 0;
+    Code code = ChosenCode(all.front(), value);
     if (all.size() > 1) [[unlikely]] {
       for (const Categories& categories : all.subspan(1))
-        code |= -Code{code == 0} & ChosenCode(categories);
+        code |= -Code{code == 0} & ChosenCode(categories, value);
     }
-    StoreCode(record[definition.recordWord - 1], definition.bitOrShift, definition.bitsOrMask,
-              code);
+    return code;
+  }
+
+  // At most 64 of them, the last the lowest bit.
+  std::uint64_t ColumnFlagBits(const Categories& flags) {
+    const std::string_view bytes =
+        columns != nullptr ? std::string_view(columns + flags.place, flags.count)
+                           : ColumnBytes(tx.raw, flags.place, flags.count, tx.input.scratch);
+    std::uint64_t bits = 0;
+    std::size_t done = 0;
+    for (; done + kBytesAtOnce <= bytes.size(); done += kBytesAtOnce)
+      bits = bits << kBytesAtOnce | OnesAmongEight(bytes.data() + done);
+    for (; done < bytes.size(); ++done) bits = bits * 2 + (bytes[done] == '1');
+    return bits;
   }
 
   // The last of the flags is the lowest bit.
   std::uint64_t FlagBits(const Categories& flags) {
     std::uint64_t bits = 0;
     if (flags.source == Source::ColumnFlags) {
-      for (const char flag : ColumnBytes(tx.raw, flags.place, flags.count, tx.input.scratch))
-        bits = bits * 2 + (flag == '1');
+      bits = ColumnFlagBits(flags);
     } else if (flags.source == Source::CsvFlags) {
       bits = csv.EqualTo(flags.lowest, flags.place, flags.count);
     } else {
@@ -72,16 +132,17 @@ struct Definer {
   }
 
   // The first of the categories is the top bit.
-  std::uint64_t ChosenBits(const Categories& categories) {
+  std::uint64_t ChosenBits(const Categories& categories, std::int64_t& value) {
     if (categories.AreFlags()) return FlagBits(categories) << (kRegisterBits - categories.count);
-    const std::uint64_t place = PlaceOfValue(categories);
+    const std::uint64_t place = PlaceOfValue(categories, value);
     return (place < categories.count ? kTopBit : 0) >> place % kRegisterBits;
   }
 
   void DefineMulti(const Definition& definition, std::span<const Categories> all) {
     std::uint64_t bits = 0;
+    std::int64_t value = 0;
     for (const Categories& categories : all)
-      bits |= ChosenBits(categories) >> (categories.firstCode - 1);
+      bits |= ChosenBits(categories, value) >> (categories.firstCode - 1);
     bits >>= definition.bitOrShift;
     std::uint16_t* const words = record + definition.recordWord - 1;
     ForEachFieldWord(
@@ -91,8 +152,24 @@ struct Definer {
   }
 };
 
+// The codes of single-coded variables that share a word, until it is stored.
+struct PendingWord {
+  std::uint32_t codes = 0;
+  std::uint32_t kept = UINT16_MAX;
+
+  [[gnu::always_inline]] void Add(std::uint16_t* record, const Definition& definition, Code code) {
+    codes |= code << definition.bitOrShift & ~std::uint32_t{definition.bitsOrMask};
+    kept &= definition.bitsOrMask;
+    if (definition.sharesWordWithNext) return;
+    std::uint16_t& word = record[definition.recordWord - 1];
+    word = static_cast<std::uint16_t>((word & kept) | codes);
+    *this = {};
+  }
+};
+
 Flow Define(COMTXI& tx, const Instruction& in) {
   Definer definer{tx};
+  PendingWord pending;
   const Definition* definition = &tx.shortcuts.definitions[in.shortcut];
   const Categories* categories = &tx.shortcuts.categories[definition->firstCategories];
   for (;; ++definition) {
@@ -101,7 +178,7 @@ Flow Define(COMTXI& tx, const Instruction& in) {
     if (definition->multi) {
       definer.DefineMulti(*definition, own);
     } else {
-      definer.DefineSingle(*definition, own);
+      pending.Add(definer.record, *definition, definer.SingleCode(own));
     }
     if (definition->resume != nullptr) {
       tx.control.resume = definition->resume;
@@ -259,6 +336,29 @@ bool JoinDefinitions(Definition& before, const Definition& latest, std::vector<C
   return true;
 }
 
+bool ReadsWord(std::span<const Categories> categories, std::uint32_t recordWord) {
+  return std::ranges::any_of(categories, [&](const Categories& one) {
+    return one.source == Source::Variable && one.place == recordWord;
+  });
+}
+
+// Marks the runs of single-coded definitions that each store other bits of one word.
+void ShareWords(std::vector<Definition>& definitions, const std::vector<Categories>& categories) {
+  std::uint16_t stored = 0;  // The bits that the run so far stores.
+  for (std::size_t i = 0; i + 1 < definitions.size(); ++i) {
+    Definition& definition = definitions[i];
+    const Definition& next = definitions[i + 1];
+    stored |= static_cast<std::uint16_t>(~definition.bitsOrMask);
+    const auto nextStores = static_cast<std::uint16_t>(~next.bitsOrMask);
+    definition.sharesWordWithNext =
+        definition.resume == nullptr && !definition.multi && !next.multi &&
+        next.recordWord == definition.recordWord && (stored & nextStores) == 0 &&
+        !ReadsWord(std::span(categories).subspan(next.firstCategories, next.categoriesCount),
+                   definition.recordWord);
+    if (!definition.sharesWordWithNext) stored = 0;
+  }
+}
+
 }  // namespace
 
 void AddDefinitionShortcuts(COMTXI& tx) {
@@ -282,6 +382,7 @@ void AddDefinitionShortcuts(COMTXI& tx) {
     in.shortcut = static_cast<std::uint32_t>(definitions.size());
     definitions.push_back(*definition);
   }
+  ShareWords(definitions, categories);
 }
 
 }  // namespace zq::engine

@@ -50,6 +50,9 @@ struct Definition {
   std::uint16_t bitsOrMask = 0;
   // The instruction behind it, unless that begins the next definition of the list.
   const Instruction* resume = nullptr;
+  // Single-coded, and so is the next, in other bits of the same word, which it does not read: the
+  // word can be stored once for both.
+  bool sharesWordWithNext = false;
 };
 
 // The operands of an OP_SCODE or OP_MCODES.
@@ -91,5 +94,10 @@ struct Shortcuts {
 // Each looks through the loaded code for its kind of statement.
 void AddDefinitionShortcuts(COMTXI& tx);
 void AddTableShortcuts(COMTXI& tx);
+
+// On unless turned off. Tests turn them off for a while, to hold every file that a job writes with
+// them to what the plain instructions write.
+bool ShortcutsEnabled();
+void EnableShortcuts(bool enabled);
 
 }  // namespace zq::engine

@@ -1,0 +1,258 @@
+// Random jobs of the statements that the engine does in one step, each run with those steps and
+// with the plain instructions: the data and tables files must be the same to the byte.
+#include "engine/shortcuts/shortcuts.h"
+
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/tables_job.h"
+
+namespace zq::test {
+namespace {
+
+constexpr int kJobsOfEachForm = 12;
+constexpr int kRespondents = 40;
+
+// Turns the shortcuts off for as long as it lives.
+struct PlainInstructions {
+  PlainInstructions() { engine::EnableShortcuts(false); }
+  ~PlainInstructions() { engine::EnableShortcuts(true); }
+  PlainInstructions(const PlainInstructions&) = delete;
+  PlainInstructions& operator=(const PlainInstructions&) = delete;
+};
+
+std::string Text(int value) { return std::to_string(value); }
+
+// What a field may hold: mostly answers, and now and then something else.
+constexpr std::string_view kOneColumn[] = {"1", "2", "3", "0", "9", " ", "*", "1", "2", "1"};
+constexpr std::string_view kTwoColumns[] = {"01", "02", "10", "12", " 3", "3 ", "  ", "ab", "11"};
+constexpr std::string_view kFlagColumn[] = {"0", "1", "1", "0", " ", "2"};
+constexpr std::string_view kCsvField[] = {"1", "2", "3", "0", "", " 1", "01", "10", "x", "1"};
+constexpr std::string_view kCsvFlag[] = {"0", "1", "0", "1", "", "2", " 1", "1"};
+constexpr std::string_view kNumber[] = {"12", "7", "", "105", "3.5", "x", "0", "  4"};
+constexpr std::string_view kWeight[] = {"1.25", "0.5", "2", "", "1.0", "3.75"};
+
+using Choices = std::span<const std::string_view>;
+
+std::string_view Pick(std::mt19937& random, Choices choices) {
+  return choices[random() % choices.size()];
+}
+
+// A random DATA stage with the tables of its variables, over fixed columns or CSV fields. Each
+// statement names the fields it reads; the data is made to match.
+class RandomJob {
+ public:
+  RandomJob(unsigned seed, bool csv) : random_(seed), csv_(csv), rows_(kRespondents) {
+    for (int row = 0; row < kRespondents; ++row) AddField(row, Text(1000 + row));
+    definitions_ = "DW $wt = " + AddColumnOf("wt", 4, kWeight) + ",\n";
+    const int statements = 8 + static_cast<int>(random_() % 30);
+    for (int i = 0; i < statements; ++i) AddStatement(i);
+    if (!pendingLabel_.empty()) definitions_ += "@" + pendingLabel_ + ",\n";
+  }
+
+  std::string Script(std::string_view control) const {
+    const std::string input = csv_ ? "CSVDATA,\nC='job.csv',\n" : "C='job.asc',\n";
+    const std::string serial = csv_ ? "SERIAL NUMBER,\n" : "SERIAL NUMBER IN COLUMNS 1-4,\n";
+    const std::string format = weighted_ ? "FORMAT=ADF/IFBU,\n" : "";
+    const std::string length = csv_ ? "" : "RECORD LENGTH " + Text(column_ + 1) + ",\n";
+    return Stage("CONTROL", input + std::string(control)) +
+           Stage("DATA", length + serial + format + definitions_) +
+           Stage("TABLES", (weighted_ ? "SELECT WR $wt,\n" : "") + tables_);
+  }
+
+  std::string Data() const {
+    std::string data;
+    if (csv_) {
+      for (std::size_t i = 0; i < header_.size(); ++i) data += (i ? "," : "") + header_[i];
+      data += "\n";
+    }
+    for (const std::string& row : rows_) data += row + "\n";
+    return data;
+  }
+
+ private:
+  // Puts a field on the row; in CSV with a separator in front unless it is the first.
+  void AddField(int row, std::string_view field) {
+    if (csv_ && !rows_[row].empty()) rows_[row] += ",";
+    rows_[row] += field;
+  }
+
+  // A field for each respondent, in columns of the given width or in a CSV column of that name.
+  // Answers the location to write in a definition.
+  std::string AddColumnOf(const std::string& name, int width, Choices choices) {
+    for (int row = 0; row < kRespondents; ++row) {
+      std::string field(Pick(random_, choices));
+      if (!csv_) field.resize(width, ' ');
+      AddField(row, field);
+    }
+    if (csv_) {
+      header_.push_back(name);
+      return "$*";
+    }
+    const int first = column_ + 1;
+    column_ += width;
+    return width == 1 ? "$" + Text(first) : "$" + Text(first) + "-" + Text(column_);
+  }
+
+  // Values `low` to `high`, now and then beginning elsewhere than at 1.
+  std::string Range(int most) {
+    const int low = random_() % 4 == 0 ? static_cast<int>(random_() % 3) : 1;
+    const int high = low + static_cast<int>(random_() % most);
+    codes_ = high - low + 1;
+    return low == high ? Text(low) : Text(low) + "-" + Text(high);
+  }
+
+  void AddSingle(const std::string& name) {
+    const bool wide = random_() % 3 == 0;
+    const Choices choices = csv_ ? Choices(kCsvField) : wide ? Choices(kTwoColumns) : kOneColumn;
+    const std::string location = AddColumnOf(name, wide ? 2 : 1, choices);
+    definitions_ += "DS $" + name + " = " + location + "/" + Range(wide ? 11 : 8) + ",\n";
+    singles_.push_back({name, codes_});
+    tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+  }
+
+  void AddFlagRow(const std::string& name) {
+    const int width = 1 + static_cast<int>(random_() % (random_() % 2 ? 12 : 40));
+    std::string definition = "DM $" + name + " = ";
+    if (csv_) {
+      const std::string value = random_() % 5 == 0 ? "2" : "1";
+      // A yes/no variable for each field, which the multi-coded one gathers.
+      for (int i = 1; i <= width; ++i) {
+        const std::string flag = name + "_" + Text(i);
+        definitions_ +=
+            "DS $" + flag + " = " + AddColumnOf(flag, 1, kCsvFlag) + "/" + value + ",\n";
+        definition += (i > 1 ? ", $" : "$") + flag + "/1";
+      }
+    } else {
+      definition += AddColumnOf(name, width, kFlagColumn);
+    }
+    definitions_ += definition + ",\n";
+    tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+  }
+
+  // Codes of variables defined before, or whole variables.
+  void AddGathered(const std::string& name) {
+    if (singles_.size() < 2) return AddSingle(name);
+    std::string definition = "DM $" + name + " = ";
+    const int parts = 2 + static_cast<int>(random_() % 4);
+    for (int i = 0; i < parts; ++i) {
+      const auto& [single, codes] = singles_[random_() % singles_.size()];
+      definition += (i > 0 ? ", $" : "$") + single;
+      if (random_() % 2) {
+        const int low = 1 + static_cast<int>(random_() % codes);
+        const int high = low + static_cast<int>(random_() % (codes - low + 1));
+        definition += "/" + Text(low) + (high > low ? "-" + Text(high) : "");
+      }
+    }
+    definitions_ += definition + ",\n";
+    if (banner_.empty() && random_() % 2) {
+      banner_ = name;
+    } else {
+      tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+    }
+  }
+
+  // A single-coded variable from the codes of one defined before it, perhaps in the same word.
+  void AddRecoded(const std::string& name) {
+    if (singles_.empty()) return AddSingle(name);
+    const auto& [single, codes] = singles_.back();
+    const int low = 1 + static_cast<int>(random_() % codes);
+    const int high = low + static_cast<int>(random_() % (codes - low + 1));
+    definitions_ += "DS $" + name + " = $" + single + "/" + Text(low) +
+                    (high > low ? "-" + Text(high) : "") + ",\n";
+    singles_.push_back({name, high - low + 1});
+    tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+  }
+
+  void AddNumber(const std::string& name) {
+    definitions_ += "DI $" + name + " = " + AddColumnOf(name, 3, kNumber) + ",\n";
+    tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+  }
+
+  // A jump over some statements, so that a run of definitions breaks in the middle.
+  void AddJump(int i) {
+    if (!pendingLabel_.empty() || singles_.empty()) return;
+    pendingLabel_ = "J" + Text(i);
+    definitions_ += "IF $" + singles_.back().first + "/1, GOTO @" + pendingLabel_ + ",\n";
+  }
+
+  void AddStatement(int i) {
+    const std::string name = "v" + Text(i);
+    switch (random_() % 11) {
+      case 0:
+        AddNumber(name);
+        break;
+      case 1:
+      case 2:
+        AddFlagRow(name);
+        break;
+      case 3:
+        AddGathered(name);
+        break;
+      case 4:
+        AddJump(i);
+        break;
+      case 5:
+        AddRecoded(name);
+        break;
+      default:
+        AddSingle(name);
+    }
+    if (!pendingLabel_.empty() && random_() % 4 == 0) {
+      definitions_ += "@" + pendingLabel_ + ",\n";
+      pendingLabel_.clear();
+    }
+  }
+
+  std::string Banner() const { return banner_.empty() ? " *" : " * $" + banner_; }
+
+  std::mt19937 random_;
+  bool csv_;
+  bool weighted_ = random_() % 2 == 0;
+  std::vector<std::string> rows_;
+  std::vector<std::string> header_ = {"serial"};
+  int column_ = 4;                                    // The last fixed column in use.
+  std::vector<std::pair<std::string, int>> singles_;  // With their numbers of codes.
+  int codes_ = 0;                                     // Of the latest range.
+  std::string banner_;
+  std::string pendingLabel_;
+  std::string definitions_;
+  std::string tables_;
+};
+
+struct Files {
+  std::string data, tables;
+  bool operator==(const Files&) const = default;
+};
+
+Files RunJob(const RandomJob& random, bool csv, std::string_view control) {
+  Job job;
+  job.Write(csv ? "job.csv" : "job.asc", random.Data());
+  const int result = job.Run(random.Script(control), "CE");
+  EXPECT_EQ(result, 0) << job.Text("job Listing.txt") << job.log();
+  return {job.Read("kfile/job.idf"), job.Read("kfile/job.itf")};
+}
+
+TEST(Shortcuts, GiveTheFilesThatThePlainInstructionsGive) {
+  for (const bool csv : {false, true}) {
+    for (int seed = 1; seed <= kJobsOfEachForm; ++seed) {
+      const RandomJob random(static_cast<unsigned>(seed), csv);
+      // A few of them a record at a time.
+      const std::string_view control = seed % 4 == 0 ? "NOLOOP,\n" : "";
+      SCOPED_TRACE(random.Script(control));
+      const Files fast = RunJob(random, csv, control);
+      Files plain;
+      {
+        const PlainInstructions off;
+        plain = RunJob(random, csv, control);
+      }
+      ASSERT_FALSE(fast.tables.empty());
+      EXPECT_TRUE(fast == plain) << (csv ? "CSV" : "fixed") << " job " << seed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zq::test
