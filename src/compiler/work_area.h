@@ -104,6 +104,9 @@ struct COMRTI {
   bool unreachable = false;  // After a GOTO, until something can be jumped to.
   Severity runErrorLevel = Severity::None;
   int errorsSoFar = 0;  // Of the stages that have ended.
+  // Of statements that stand outside every stage: it joins the run's level only at the end, so
+  // that no stage is taken for faulty because of them.
+  Severity misplacedLevel = Severity::None;
 
   CodeFileHeader codeHeader;
   FilePosition codePos = 1;  // Next byte to write in the code file.

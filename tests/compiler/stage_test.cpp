@@ -262,8 +262,19 @@ TEST(Stages, DefineNoTableThatWouldNeverBeCounted) {
       "");
 }
 
+TEST(Stages, ListWhatFollowsAStageThatCannotBeCompiled) {
+  const std::string tables = "START TABLES,\nD I$B=$A,\nFINISH TABLES,\n";
+  for (const std::string& last : {StageOf("DECK", ""), StageOf("PRINT", "")}) {
+    const Compilation c(StageOf("DATA", "D S$A(2),") + last + tables + "! the end\n");
+    EXPECT_EQ(c.Diagnostics(), std::vector{StartFinishOutOfOrder}) << last;
+    EXPECT_THAT(c.Listing(), HasSubstr("\nD I$B=$A,\n")) << last;
+    EXPECT_THAT(c.Listing(), HasSubstr("\nFINISH TABLES,\n! the end\n")) << last;
+  }
+}
+
 TEST(Stages, AStatementOutsideEveryStageIsOneError) {
   const std::string stage = StageOf("DATA", "D I$A=$NONE,");
+  const std::string deck = StageOf("DATA", "") + StageOf("DECK", "");
   ExpectDiagnostics(
       "",
       {{"DS $x = 1,\n" + stage, {StatementOutOfOrder, VariableReferencedBeforeDefinition}},
@@ -271,10 +282,31 @@ TEST(Stages, AStatementOutsideEveryStageIsOneError) {
         {StatementOutOfOrder, VariableReferencedBeforeDefinition}},
        {StageOf("DATA", "") + "D I$B=1,\n", {StatementOutOfOrder}},
        {StageOf("DATA", "") + "D I$B=1", {StatementOutOfOrder}},
-       {"D I$B=1,", {StatementOutOfOrder}}},
+       {"D I$B=1,", {StatementOutOfOrder}},
+       {"XT $x = 'Ask, START TABLES, then',\n"
+        "XT $y = \"Don't START\", XT $z = 'It''s, START DATA',\n" +
+            stage,
+        {StatementOutOfOrder, VariableReferencedBeforeDefinition}},
+       {deck + "T #S2 = *$sex,\nD I$B=1,\n", {StatementOutOfOrder}},
+       {StageOf("DATA", "") + StageOf("TABLES", "") + "T #S2 = *$sex,\n", {StatementOutOfOrder}}},
       "");
   const Compilation c("DS $x = 1,\n" + StageOf("DATA", ""));
   EXPECT_THAT(c.Listing(), HasSubstr("DS $x = 1,\n>>  Error at line 3 in "));
+  const Compilation afterDeck(deck + "T #S2 = *$sex,\nD I$B=1,\n");
+  EXPECT_THAT(afterDeck.Listing(), HasSubstr("T #S2 = *$sex,\n>>  Error at line 9 in "));
+  EXPECT_THAT(afterDeck.Listing(), HasSubstr("\nD I$B=1,\n"));
+}
+
+// A misplaced statement fails the compile, but the stage around it has no errors of its own.
+TEST(Stages, AStatementOutsideEveryStageIsNoStagesFault) {
+  const std::string data = StageOf("DATA", "D I$A=1,");
+  const std::string tables = StageOf("TABLES", "D I$C=$A,");
+  ExpectDiagnostics("",
+                    {{"DS $x = 1,\n" + data + tables, {StatementOutOfOrder}},
+                     {data + "D I$B=1,\n" + tables + tables, {StatementOutOfOrder}},
+                     {StageOf("DATA", "D I$A=$NONE,") + tables,
+                      {VariableReferencedBeforeDefinition, PreviousStageHasErrors}}},
+                    "");
 }
 
 TEST(Stages, AreLimitedByTheCodeFilesHeader) {

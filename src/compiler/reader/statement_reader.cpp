@@ -253,6 +253,7 @@ std::string RecentCharacters(const COMRTI& rt) {
 
 void ListRemainingLines(COMRTI& rt) {
   ListRestOfLine(rt);
+  while (ReadAhead(rt)) continue;  // The lines that nothing has looked into yet.
   for (const SourceLine& line : rt.reader.ahead) {
     for (std::size_t i = 0; i < line.pieces.size(); ++i) ListPiece(rt, line, i);
   }

@@ -105,7 +105,8 @@ inline bool AtQuote(const COMRTI& rt) { return Current(rt) == '\'' || Current(rt
 // The last characters delivered, for a diagnostic.
 std::string RecentCharacters(const COMRTI& rt);
 
-// Lists the comments that follow the script's last character.
+// Lists the rest of the script, which is not compiled: the comments that follow its last
+// character, or whatever follows a stage that ends it.
 void ListRemainingLines(COMRTI& rt);
 
 }  // namespace zq::compiler

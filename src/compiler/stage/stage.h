@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "framework/messages/catalogues.h"
+
 namespace zq::compiler {
 
 struct COMRTI;
@@ -20,6 +22,10 @@ void rtstage(COMRTI& rt);
 // The statement code is then Start when another stage follows; else it is EndOfScript, and both
 // files are complete.
 void rtstend(COMRTI& rt);
+
+// Reports what stands outside every stage. It fails the compile, but leaves the stage that is
+// current as sound as it was.
+void ReportMisplaced(COMRTI& rt, RunMessage diagnostic);
 
 // Names the compiler's progress on the status line.
 void ShowStep(COMRTI& rt, std::string_view step);

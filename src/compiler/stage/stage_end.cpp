@@ -32,14 +32,13 @@ void ReadFinishStatement(COMRTI& rt) {
   while (Current(rt) != ',' && !Stopped(rt) && !AtLastCharacter(rt)) rtgetc(rt);
 }
 
-// A DECK stage is the last one that is compiled, so a stage after it would be lost without a word.
-void RefuseStageAfterDeck(COMRTI& rt) {
-  constexpr std::string_view kStart = "START";
-  for (std::size_t i = 0; i < kStart.size(); ++i) {
-    if (Peek(rt, static_cast<int>(i + 1)) != kStart[i]) return;
-  }
+// A DECK stage is the last one that is compiled, so what follows it would be lost without a word:
+// a stage is out of order there, and any other statement is misplaced. Comments may follow.
+void RefuseWhatFollowsDeck(COMRTI& rt) {
+  if (AtLastCharacter(rt)) return;
   rtgetc(rt);
-  rterror(rt, RunMessage::StartFinishOutOfOrder);
+  ReportMisplaced(rt, LookingAt(rt, "START") ? RunMessage::StartFinishOutOfOrder
+                                             : RunMessage::StatementOutOfOrder);
 }
 
 void EmitEpilogue(COMRTI& rt) {
@@ -151,7 +150,7 @@ void rtstend(COMRTI& rt) {
   ReadFinishStatement(rt);
   EmitEpilogue(rt);
   const bool last = rt.stage.type == StageType::Deck || AtLastCharacter(rt);
-  if (rt.stage.type == StageType::Deck) RefuseStageAfterDeck(rt);
+  if (rt.stage.type == StageType::Deck) RefuseWhatFollowsDeck(rt);
   if (Stopped(rt)) return;
   if (last) ListRemainingLines(rt);
 
@@ -171,6 +170,7 @@ void rtstend(COMRTI& rt) {
 
   rt.statementCode = last ? Statement::EndOfScript : Statement::Start;
   if (last) {
+    rt.runErrorLevel = std::max(rt.runErrorLevel, rt.misplacedLevel);
     ShowStep(rt, "3j");
     CompleteLabelsFile(rt);
     CompleteCodeFile(rt);

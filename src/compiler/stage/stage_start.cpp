@@ -21,15 +21,34 @@ bool AtStageName(COMRTI& rt) {
                              [&](StageType type) { return LookingAt(rt, StageName(type)); });
 }
 
+// Moves to the comma that ends the statement. A comma within a quoted text is part of the text,
+// and so is a character after a backquote there. False when the script ends first.
+bool ReachStatementEnd(COMRTI& rt) {
+  char openQuote = '\0';
+  bool protectedCharacter = false;
+  for (;; rtgetc(rt)) {
+    if (Stopped(rt) || AtLastCharacter(rt)) return false;
+    const char c = Raw(rt);
+    if (std::exchange(protectedCharacter, false)) continue;
+    if (openQuote == '\0') {
+      if (c == ',') return true;
+      if (AtQuote(rt)) openQuote = c;
+    } else if (c == kBackquote) {
+      protectedCharacter = true;
+    } else if (c == openQuote) {
+      openQuote = '\0';  // A doubled quote closes the text and opens it again.
+    }
+  }
+}
+
 // What stands where a START should is one error. A stage name is taken as a stage whose START is
 // missing; anything else is passed over, a statement at a time, up to the next START, which it
 // consumes. False when the script ends first.
 bool PassMisplacedStatements(COMRTI& rt) {
-  rterror(rt, RunMessage::StatementOutOfOrder);
+  ReportMisplaced(rt, RunMessage::StatementOutOfOrder);
   if (AtStageName(rt)) return true;
   do {
-    while (Current(rt) != ',' && !Stopped(rt) && !AtLastCharacter(rt)) rtgetc(rt);
-    if (Stopped(rt) || AtLastCharacter(rt)) return false;
+    if (!ReachStatementEnd(rt)) return false;
     rtgetc(rt);
   } while (!rtkeywd(rt, "START"));
   return true;
@@ -53,7 +72,7 @@ bool ReadStartStatement(COMRTI& rt) {
 void EndWithoutStage(COMRTI& rt) {
   const DiagnosticCounts& counts = rt.stage.diagnostics;
   rt.errorsSoFar += counts.errorCount;
-  rt.runErrorLevel = std::max(rt.runErrorLevel, counts.level);
+  rt.runErrorLevel = std::max({rt.runErrorLevel, counts.level, rt.misplacedLevel});
   ListRemainingLines(rt);
   rt.statementCode = Statement::EndOfScript;
 }
@@ -101,6 +120,13 @@ void EmitPrologue(COMRTI& rt) {
 }
 
 }  // namespace
+
+void ReportMisplaced(COMRTI& rt, RunMessage diagnostic) {
+  Severity& stageLevel = rt.stage.diagnostics.level;
+  const Severity before = stageLevel;
+  rterror(rt, diagnostic);
+  rt.misplacedLevel = std::max(rt.misplacedLevel, std::exchange(stageLevel, before));
+}
 
 void ShowStep(COMRTI& rt, std::string_view step) {
   SetStatusLine(rt.run, kProgressStatusLine, "Part " + std::string(step));
