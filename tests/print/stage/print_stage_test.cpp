@@ -106,6 +106,19 @@ TEST_F(PrintStage, ATableMissingFromTheDirectoryFailsTheRunAfterTheOthers) {
   EXPECT_EQ(Squeezed(job.Text("job Tables.txt")), "Total|Total 20");
 }
 
+TEST_F(PrintStage, ATablesFileWithADamagedMagicIsRefused) {
+  Squeeze("T #T = $q *,");
+  const std::string sound = job.Read("kfile/job.itf");
+  for (const std::size_t offset : {0, 6, 13, 14, 39}) {
+    SCOPED_TRACE(offset);
+    job.Write("kfile/job.itf", std::string(sound).replace(offset, 1, 1, '?'));
+    EXPECT_EQ(PrintAgain(), -1);
+    EXPECT_TRUE(Logged("Please check that it is the right kind of file")) << job.log();
+  }
+  job.Write("kfile/job.itf", sound);
+  EXPECT_EQ(PrintAgain(), 0) << job.log();
+}
+
 TEST_F(PrintStage, AFailedReadOrWriteNeverPassesAsSuccess) {
   Squeeze("T #T (F=TOC) = $n(5) * $g,");
   for (const char* suffix : {"Tables.txt", "Contents.txt", ".itf", ".ilf", ".icf"}) {
