@@ -219,6 +219,21 @@ T #SECOND (F=NDIS)(ID='2b') = $q *, IT = 'More',
             " pt #MORE     (id='2b                  ') (f=spn10),\n");
 }
 
+// The page number stands at a fixed place unless the id reaches it, as ids of 8 or more do.
+TEST_F(Pages, ContentsGiveEachIdWholeBeforeItsPage) {
+  Print(R"(FORMAT=TOC/NDIS,
+T #A (ID='T1') = $q *, T #B (ID='ABCDEFG') = $q *, T #C (ID='QUESTION') = $q *,
+T #D (ID='Q12a-total') = $q *, T #E (ID='Rating by sex 123456') = $q *,)");
+  const std::string contents = job.Text("job Contents.txt");
+  std::vector<std::string_view> entries;
+  for (const std::string_view line : Split(contents, '\n')) {
+    if (line.starts_with("Table ")) entries.push_back(line);
+  }
+  EXPECT_THAT(entries, testing::ElementsAre("Table T1      Page 1", "Table ABCDEFG Page 2",
+                                            "Table QUESTION Page 3", "Table Q12a-total Page 4",
+                                            "Table Rating by sex 123456 Page 5"));
+}
+
 TEST_F(Pages, NoOptionValueOverrunsOrLoops) {
   std::mt19937 random(6);
   std::string stage = "START PRINT,\n";
