@@ -13,6 +13,7 @@
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/files/text_files.h"
+#include "framework/messages/reports.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 
@@ -181,6 +182,13 @@ bool IsTally(std::string_view line) {
   return std::ranges::any_of(kTallies, [&](auto tally) { return line.starts_with(tally); });
 }
 
+// A message about a subject repeats the subject logged just above it.
+std::string_view WithoutSubject(std::string_view line, std::string_view above) {
+  if (above.empty() || !line.starts_with(above)) return line;
+  std::string_view message = line.substr(above.size());
+  return Accept(message, kSubjectSeparator) ? message : line;
+}
+
 // Error lines that follow each other belong together.
 std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   std::vector<LogEntry> entries;
@@ -189,14 +197,17 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
     if (!entry.lines.empty()) entries.push_back(entry);
     entry.lines.clear();
   };
+  std::string_view above;  // The error line before, as logged.
   for (std::string_view line : log) {
     if (Accept(line, ">>")) {
-      // Before a CR, a line only repeats the one above it.
-      line = Trim(line.substr(line.rfind('\r') + 1));
+      const std::string_view logged = line;
+      line = Trim(WithoutSubject(line, above));
+      above = logged;
       if (!line.empty() && !IsTally(line)) entry.lines.push_back(line);
       if (IsRunMessage(line)) endEntry();
       continue;
     }
+    above = {};
     endEntry();
     if (line.ends_with(kStartupCompleted)) entry.inStartup = false;
     if (line.ends_with(" seconds processing")) entry.stage = {};

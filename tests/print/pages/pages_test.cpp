@@ -190,7 +190,9 @@ T #U (F=CLW3/DPT1/NDIS) = $q * $g,
 T #V (F=LPP10/LBR9) = $q * $g,)");
   EXPECT_THAT(
       pages, testing::ElementsAre("X Y|Total > >|10.0 10.0", "X Y|Total 10 10", "X Y|Total 10 10"));
-  EXPECT_TRUE(Logged("Table #T output as T, value too big, 2 occurrences"));
+  EXPECT_TRUE(Logged(">>Table #T output as T, value too big, 2 occurrences\n"));
+  EXPECT_THAT(job.shown(), Not(HasSubstr("value")))
+      << "the log says that every run is in background mode, which asks nothing";
   EXPECT_TRUE(Logged("Table #U output as U, decimal places discarded, 2 occurrences"));
   EXPECT_TRUE(Logged("Too many lines of text"));
   EXPECT_EQ(job.status().printErrors, 2);

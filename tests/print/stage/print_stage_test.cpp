@@ -58,7 +58,7 @@ TEST_F(PrintStage, AContinuationOfAnotherShapeStandsAlone) {
   EXPECT_EQ(Squeeze("FORMAT=NDIS, T #T = $q *, T #U = $q * $g,", "",
                     "START PRINT, PT #T, PT #U (F=CON), FINISH PRINT,"),
             "Total|Total 20|Total X Y Z|Total 20 10 10 -");
-  EXPECT_TRUE(Logged("Wrong number of columns"));
+  EXPECT_TRUE(Logged(">>#U\n>>#U: Wrong number of columns"));
 }
 
 TEST_F(PrintStage, RanksSummaryTables) {
