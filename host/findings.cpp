@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "driver/control_section.h"
@@ -145,26 +147,70 @@ std::vector<Finding> ControlFindings(const FinishedRun& run, const ControlSectio
   return {{LinePlace(run.script, control.faultLine), RunMessageText(control.fault)}};
 }
 
-// Start-up names a parameter in full, by its keyword, or by a file that it lists.
-bool Names(std::string_view subject, std::string_view parameter) {
-  if (EqualsNoCase(subject, parameter)) return true;
-  const std::size_t equals = parameter.find('=');
-  if (equals == parameter.npos) return false;
-  return EqualsNoCase(subject, parameter.substr(0, equals)) ||
-         std::ranges::any_of(Split(parameter.substr(equals + 1), ';'), [&](std::string_view file) {
-           return EqualsNoCase(FileNameOf(subject), FileNameOf(file));
-         });
-}
+// Start-up names a parameter in full, by its keyword, or by a file that it lists, in any case.
+// Each of these is looked up, so that a subject is never compared with every parameter.
+class ParameterIndex {
+ public:
+  template <typename Parameters>
+  explicit ParameterIndex(const Parameters& parameters) {
+    std::size_t position = 0;
+    for (const std::string_view parameter : parameters) {
+      Add(whole_, parameter, position);
+      if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
+        Add(keywords_, parameter.substr(0, equals), position);
+        for (const std::string_view file : Split(parameter.substr(equals + 1), ';')) {
+          Add(files_, FileNameOf(file), position);
+        }
+      }
+      ++position;
+    }
+  }
+
+  // The position of the first parameter that one of the subjects names.
+  std::optional<std::size_t> FirstNamed(const Lines& subjects) const {
+    std::optional<std::size_t> first;
+    const auto consider = [&](const Names& names, const std::string& name) {
+      const auto found = names.find(name);
+      if (found != names.end() && (!first || found->second < *first)) first = found->second;
+    };
+    for (const std::string_view subject : subjects) {
+      const std::string name = ToUpper(subject);
+      consider(whole_, name);
+      consider(keywords_, name);
+      consider(files_, ToUpper(FileNameOf(subject)));
+    }
+    return first;
+  }
+
+ private:
+  using Names = std::unordered_map<std::string, std::size_t>;  // In upper case, to a position.
+
+  // A name keeps the first position that has it.
+  static void Add(Names& names, std::string_view name, std::size_t position) {
+    names.try_emplace(ToUpper(name), position);
+  }
+
+  Names whole_;
+  Names keywords_;
+  Names files_;
+};
+
+// Where start-up read its parameters: the command line, then the control section's statements.
+struct ParameterPlaces {
+  ParameterPlaces(const FinishedRun& run, const ControlSection& control)
+      : commandLine(run.parameters),
+        statements(control.statements | std::views::transform(&ControlStatement::text)) {}
+
+  ParameterIndex commandLine;
+  ParameterIndex statements;
+};
 
 std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
-                             const Lines& subjects) {
-  const auto named = [&](std::string_view parameter) {
-    return std::ranges::any_of(subjects, [&](auto subject) { return Names(subject, parameter); });
-  };
-  if (std::ranges::any_of(run.parameters, named)) return "command line";
-  const auto statement = std::ranges::find_if(control.statements, named, &ControlStatement::text);
-  return statement == control.statements.end() ? FilePlace(run.script)
-                                               : LinePlace(run.script, statement->line);
+                             const ParameterPlaces& places, const Lines& subjects) {
+  if (places.commandLine.FirstNamed(subjects)) return "command line";
+  const std::optional<std::size_t> statement = places.statements.FirstNamed(subjects);
+  return statement ? LinePlace(run.script, control.statements[*statement].line)
+                   : FilePlace(run.script);
 }
 
 // The log.
@@ -217,8 +263,9 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   return entries;
 }
 
-Finding FindingOf(const FinishedRun& run, const ControlSection& control, LogEntry entry) {
-  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, entry.lines)
+Finding FindingOf(const FinishedRun& run, const ControlSection& control,
+                  const ParameterPlaces& places, LogEntry entry) {
+  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, places, entry.lines)
                                   : FilePlace(run.script)};
   if (!entry.stage.empty()) finding.place.append(", stage ").append(entry.stage);
   Lines& lines = entry.lines;
@@ -258,6 +305,7 @@ Findings GatherFindings(const FinishedRun& run) {
   const ControlSection control = ReadControlSection(ReadText(run.script));
   const std::vector<Finding> diagnostics = ReadDiagnostics(run, ListingOf(run, log));
   const std::vector<LogEntry> entries = ReadLogEntries(log);
+  const ParameterPlaces places(run, control);
 
   Findings findings{.rejectedRecords = CountRejectedRecords(log)};
   findings.compileWarnings = static_cast<int>(std::ranges::count_if(diagnostics, IsWarning));
@@ -267,7 +315,7 @@ Findings GatherFindings(const FinishedRun& run) {
   std::vector<Finding> list;
   if (!LoggedValue(log, "PPONLY")) list = ControlFindings(run, control);
   for (const LogEntry& entry : entries) {
-    if (entry.inStartup) list.push_back(FindingOf(run, control, entry));
+    if (entry.inStartup) list.push_back(FindingOf(run, control, places, entry));
   }
   // Only a cancelled question ends start-up without a word.
   if (entries.empty() && !log.empty() &&
@@ -283,7 +331,9 @@ Findings GatherFindings(const FinishedRun& run) {
   }
   for (const LogEntry& entry : entries) {
     const bool shownAlready = entry.lines.size() == 1 && listed.contains(entry.lines.front());
-    if (!entry.inStartup && !shownAlready) list.push_back(FindingOf(run, control, entry));
+    if (!entry.inStartup && !shownAlready) {
+      list.push_back(FindingOf(run, control, places, entry));
+    }
   }
   findings.list = WithoutRepeats(list);
   return findings;

@@ -83,6 +83,24 @@ TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
             "The run completed. Log: wave 2/job Log.txt\n");
 }
 
+// The summary looks each faulty parameter up: comparing each with every statement would take
+// minutes for this many, where the whole run takes seconds.
+TEST(Command, SumsUpAControlSectionOfManyFaultyLinesAtOnce) {
+  const Job job;
+  std::string script(kScript);
+  std::string faulty;
+  for (int i = 0; i < 500; ++i) {
+    std::string line = "QQQ" + std::to_string(i) + "=";
+    while (line.size() < 990) line += "f" + std::to_string(line.size()) + ".csv;";
+    faulty += line + ",\n";
+  }
+  job.Write("job.stp", script.insert(script.find("FINISH CONTROL"), faulty));
+  job.Write("data.asc", "011\n");
+  const Outcome outcome = Shell(job, "timeout 120 zq job CE");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_THAT(outcome.output, HasSubstr("(487 more)\njob.stp: A 150 Faulty RCP\n    QQQ497="));
+}
+
 TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
   const Job job;
   job.Write("job.stp", kScript);
