@@ -213,6 +213,79 @@ std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& contr
                    : FilePlace(run.script);
 }
 
+// The questions of start-up.
+
+constexpr std::string_view kNoFileNamed = "A file is needed, and none was named";
+
+// The letter of the punch file that a parameter names, as in "P(B)=x"; A for "P=x".
+std::optional<char> PunchFileOf(std::string_view parameter) {
+  if (!Accept(parameter, "PUNCH") && !Accept(parameter, "P")) return std::nullopt;
+  if (parameter.starts_with('=')) return 'A';
+  constexpr std::size_t kEquals = 3;  // In "(B)=".
+  if (parameter.size() <= kEquals || parameter[0] != '(' || parameter[2] != ')' ||
+      parameter[kEquals] != '=') {
+    return std::nullopt;
+  }
+  const char letter = parameter[1];
+  return letter >= 'A' && letter < 'A' + static_cast<int>(kPunchFileCount) ? std::optional(letter)
+                                                                           : std::nullopt;
+}
+
+bool AsksForFile(std::string_view parameter) {
+  return parameter.substr(parameter.find('=') + 1).starts_with(kAskUser);
+}
+
+// Start-up names the data files before the punch files, and logs each name as "C(A)=...".
+bool NamedEveryDataFile(const Lines& log, const ControlSection& control,
+                        const std::vector<std::string>& parameters) {
+  if (control.noRead) return true;
+  const auto named = [&](char letter) {
+    const std::string input = Format("C(%c)", letter);
+    return LoggedValue(log, input + '=') || LoggedValue(log, input + "<listdata>=");
+  };
+  if (!named('A')) return false;
+  return std::ranges::all_of(std::string_view("BCD"), [&](char letter) {
+    const auto given = [&](const std::string& parameter) {
+      return parameter.starts_with(Format("C(%c)=", letter)) ||
+             parameter.starts_with(Format("CARDS(%c)=", letter));
+    };
+    return !std::ranges::any_of(parameters, given) || named(letter);
+  });
+}
+
+// A question asked, and cancelled, leaves nothing in the log: it is the first whose answer is
+// missing. The command line is read before the control section, and the first setting counts.
+Finding UnansweredQuestion(const FinishedRun& run, const ControlSection& control,
+                           const Lines& log) {
+  std::vector<std::string> parameters;
+  std::vector<std::string> places;
+  for (const std::string_view parameter : run.parameters) {
+    parameters.push_back(ToUpper(parameter));
+    places.emplace_back("command line");
+  }
+  for (const ControlStatement& statement : control.statements) {
+    parameters.push_back(statement.text);
+    places.push_back(LinePlace(run.script, statement.line));
+  }
+
+  // The punch files are asked for in the order of their letters.
+  const bool dataFilesNamed = NamedEveryDataFile(log, control, parameters);
+  for (std::size_t index = 0; dataFilesNamed && index < kPunchFileCount; ++index) {
+    const char letter = static_cast<char>('A' + index);
+    const auto first = std::ranges::find(parameters, std::optional(letter), PunchFileOf);
+    if (first == parameters.end() || !AsksForFile(*first) ||
+        LoggedValue(log, Format("P(%c)=", letter))) {
+      continue;
+    }
+    return {places[first - parameters.begin()],
+            std::string(kNoFileNamed),
+            {Format("The control section names punch file %c with P(%c)=.", letter, letter)}};
+  }
+  return {FilePlace(run.script),
+          std::string(kNoFileNamed),
+          {"The control section names raw data with C=, and an earlier run with IDF=."}};
+}
+
 // The log.
 
 struct LogEntry {
@@ -320,9 +393,7 @@ Findings GatherFindings(const FinishedRun& run) {
   // Only a cancelled question ends start-up without a word.
   if (entries.empty() && !log.empty() &&
       run.log.text.find(kStartupCompleted) == std::string::npos) {
-    list.push_back({FilePlace(run.script),
-                    "A file is needed, and none was named",
-                    {"The control section names raw data with C=, and an earlier run with IDF=."}});
+    list.push_back(UnansweredQuestion(run, control, log));
   }
   std::set<std::string_view> listed;
   for (const Finding& diagnostic : diagnostics) {

@@ -69,6 +69,32 @@ TEST(Command, SaysWhyARunFailed) {
   }
 }
 
+TEST(Command, PointsAtTheParameterOfACancelledQuestion) {
+  const struct {
+    std::string_view control, output;
+  } cases[] = {
+      {"C=data.asc,\nP(A)='<>',",
+       "job.stp:3: A file is needed, and none was named\n"
+       "    The control section names punch file A with P(A)=.\n"},
+      {"C=data.asc,\nP(A)=a.asc,\nPUNCH(C)=<>(NEW),",
+       "job.stp:4: A file is needed, and none was named\n"
+       "    The control section names punch file C with P(C)=.\n"},
+      {"C=<>,\nP(A)='<>',",
+       "job.stp: A file is needed, and none was named\n"
+       "    The control section names raw data with C=, and an earlier run with IDF=.\n"},
+  };
+  for (const auto& [control, output] : cases) {
+    const Job job;
+    job.Write("data.asc", "011\n");
+    job.Write("job.stp",
+              "START CONTROL,\n" + std::string(control) +
+                  "\nFINISH CONTROL,\nSTART DATA,\nSERIAL NUMBER IN 1-2,\nFINISH DATA,\n");
+    const Outcome outcome = Shell(job, "zq job");
+    EXPECT_EQ(outcome.exitCode, 1) << control;
+    EXPECT_THAT(outcome.output, HasSubstr(output));
+  }
+}
+
 TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
   const Job job;
   job.Write("wave 2/job.stp", kScript);
