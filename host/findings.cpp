@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "driver/control_section.h"
@@ -13,6 +15,7 @@
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/files/text_files.h"
+#include "framework/messages/reports.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 
@@ -144,26 +147,143 @@ std::vector<Finding> ControlFindings(const FinishedRun& run, const ControlSectio
   return {{LinePlace(run.script, control.faultLine), RunMessageText(control.fault)}};
 }
 
-// Start-up names a parameter in full, by its keyword, or by a file that it lists.
-bool Names(std::string_view subject, std::string_view parameter) {
-  if (EqualsNoCase(subject, parameter)) return true;
-  const std::size_t equals = parameter.find('=');
-  if (equals == parameter.npos) return false;
-  return EqualsNoCase(subject, parameter.substr(0, equals)) ||
-         std::ranges::any_of(Split(parameter.substr(equals + 1), ';'), [&](std::string_view file) {
-           return EqualsNoCase(FileNameOf(subject), FileNameOf(file));
-         });
-}
+// Start-up names a parameter in full, by its keyword, or by a file that it lists, in any case.
+// Each of these is looked up, so that a subject is never compared with every parameter.
+class ParameterIndex {
+ public:
+  template <typename Parameters>
+  explicit ParameterIndex(const Parameters& parameters) {
+    std::size_t position = 0;
+    for (const std::string_view parameter : parameters) {
+      Add(whole_, parameter, position);
+      if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
+        Add(keywords_, parameter.substr(0, equals), position);
+        for (const std::string_view file : Split(parameter.substr(equals + 1), ';')) {
+          Add(files_, FileNameOf(file), position);
+        }
+      }
+      ++position;
+    }
+  }
+
+  // The position of the first parameter that one of the subjects names.
+  std::optional<std::size_t> FirstNamed(const Lines& subjects) const {
+    std::optional<std::size_t> first;
+    const auto consider = [&](const Names& names, const std::string& name) {
+      const auto found = names.find(name);
+      if (found != names.end() && (!first || found->second < *first)) first = found->second;
+    };
+    for (const std::string_view subject : subjects) {
+      const std::string name = ToUpper(subject);
+      consider(whole_, name);
+      consider(keywords_, name);
+      consider(files_, ToUpper(FileNameOf(subject)));
+    }
+    return first;
+  }
+
+ private:
+  using Names = std::unordered_map<std::string, std::size_t>;  // In upper case, to a position.
+
+  // A name keeps the first position that has it.
+  static void Add(Names& names, std::string_view name, std::size_t position) {
+    names.try_emplace(ToUpper(name), position);
+  }
+
+  Names whole_;
+  Names keywords_;
+  Names files_;
+};
+
+// Where start-up read its parameters: the command line, then the control section's statements.
+struct ParameterPlaces {
+  ParameterPlaces(const FinishedRun& run, const ControlSection& control)
+      : commandLine(run.parameters),
+        statements(control.statements | std::views::transform(&ControlStatement::text)) {}
+
+  ParameterIndex commandLine;
+  ParameterIndex statements;
+};
 
 std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
-                             const Lines& subjects) {
-  const auto named = [&](std::string_view parameter) {
-    return std::ranges::any_of(subjects, [&](auto subject) { return Names(subject, parameter); });
+                             const ParameterPlaces& places, const Lines& subjects) {
+  if (places.commandLine.FirstNamed(subjects)) return "command line";
+  const std::optional<std::size_t> statement = places.statements.FirstNamed(subjects);
+  return statement ? LinePlace(run.script, control.statements[*statement].line)
+                   : FilePlace(run.script);
+}
+
+// The questions of start-up.
+
+constexpr std::string_view kNoFileNamed = "A file is needed, and none was named";
+
+// The letter of the punch file that a parameter names, as in "P(B)=x"; A for "P=x".
+std::optional<char> PunchFileOf(std::string_view parameter) {
+  if (!Accept(parameter, "PUNCH") && !Accept(parameter, "P")) return std::nullopt;
+  if (parameter.starts_with('=')) return 'A';
+  constexpr std::size_t kEquals = 3;  // In "(B)=".
+  if (parameter.size() <= kEquals || parameter[0] != '(' || parameter[2] != ')' ||
+      parameter[kEquals] != '=') {
+    return std::nullopt;
+  }
+  const char letter = parameter[1];
+  return letter >= 'A' && letter < 'A' + static_cast<int>(kPunchFileCount) ? std::optional(letter)
+                                                                           : std::nullopt;
+}
+
+bool AsksForFile(std::string_view parameter) {
+  return parameter.substr(parameter.find('=') + 1).starts_with(kAskUser);
+}
+
+// Start-up names the data files before the punch files, and logs each name as "C(A)=...".
+bool NamedEveryDataFile(const Lines& log, const ControlSection& control,
+                        const std::vector<std::string>& parameters) {
+  if (control.noRead) return true;
+  const auto named = [&](char letter) {
+    const std::string input = Format("C(%c)", letter);
+    return LoggedValue(log, input + '=') || LoggedValue(log, input + "<listdata>=");
   };
-  if (std::ranges::any_of(run.parameters, named)) return "command line";
-  const auto statement = std::ranges::find_if(control.statements, named, &ControlStatement::text);
-  return statement == control.statements.end() ? FilePlace(run.script)
-                                               : LinePlace(run.script, statement->line);
+  if (!named('A')) return false;
+  return std::ranges::all_of(std::string_view("BCD"), [&](char letter) {
+    const auto given = [&](const std::string& parameter) {
+      return parameter.starts_with(Format("C(%c)=", letter)) ||
+             parameter.starts_with(Format("CARDS(%c)=", letter));
+    };
+    return !std::ranges::any_of(parameters, given) || named(letter);
+  });
+}
+
+// A question asked, and cancelled, leaves nothing in the log: it is the first whose answer is
+// missing. The command line is read before the control section, and the first setting counts.
+Finding UnansweredQuestion(const FinishedRun& run, const ControlSection& control,
+                           const Lines& log) {
+  std::vector<std::string> parameters;
+  std::vector<std::string> places;
+  for (const std::string_view parameter : run.parameters) {
+    parameters.push_back(ToUpper(parameter));
+    places.emplace_back("command line");
+  }
+  for (const ControlStatement& statement : control.statements) {
+    parameters.push_back(statement.text);
+    places.push_back(LinePlace(run.script, statement.line));
+  }
+
+  // The punch files are asked for in the order of their letters.
+  const bool dataFilesNamed = NamedEveryDataFile(log, control, parameters);
+  for (std::size_t index = 0; dataFilesNamed && index < kPunchFileCount; ++index) {
+    const char letter = static_cast<char>('A' + index);
+    const auto first = std::ranges::find(parameters, std::optional(letter), PunchFileOf);
+    if (first == parameters.end() || !AsksForFile(*first) ||
+        LoggedValue(log, Format("P(%c)=", letter))) {
+      continue;
+    }
+    return {places[first - parameters.begin()],
+            std::string(kNoFileNamed),
+            {Format("The control section names punch file %c with P(%c)=.", letter, letter)}};
+  }
+  return {FilePlace(run.script),
+          std::string(kNoFileNamed),
+          {"The control section names raw data with C=, and an earlier run with IDF=."}};
 }
 
 // The log.
@@ -181,6 +301,13 @@ bool IsTally(std::string_view line) {
   return std::ranges::any_of(kTallies, [&](auto tally) { return line.starts_with(tally); });
 }
 
+// A message about a subject repeats the subject logged just above it.
+std::string_view WithoutSubject(std::string_view line, std::string_view above) {
+  if (above.empty() || !line.starts_with(above)) return line;
+  std::string_view message = line.substr(above.size());
+  return Accept(message, kSubjectSeparator) ? message : line;
+}
+
 // Error lines that follow each other belong together.
 std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   std::vector<LogEntry> entries;
@@ -189,14 +316,17 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
     if (!entry.lines.empty()) entries.push_back(entry);
     entry.lines.clear();
   };
+  std::string_view above;  // The error line before, as logged.
   for (std::string_view line : log) {
     if (Accept(line, ">>")) {
-      // Before a CR, a line only repeats the one above it.
-      line = Trim(line.substr(line.rfind('\r') + 1));
+      const std::string_view logged = line;
+      line = Trim(WithoutSubject(line, above));
+      above = logged;
       if (!line.empty() && !IsTally(line)) entry.lines.push_back(line);
       if (IsRunMessage(line)) endEntry();
       continue;
     }
+    above = {};
     endEntry();
     if (line.ends_with(kStartupCompleted)) entry.inStartup = false;
     if (line.ends_with(" seconds processing")) entry.stage = {};
@@ -206,8 +336,9 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   return entries;
 }
 
-Finding FindingOf(const FinishedRun& run, const ControlSection& control, LogEntry entry) {
-  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, entry.lines)
+Finding FindingOf(const FinishedRun& run, const ControlSection& control,
+                  const ParameterPlaces& places, LogEntry entry) {
+  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, places, entry.lines)
                                   : FilePlace(run.script)};
   if (!entry.stage.empty()) finding.place.append(", stage ").append(entry.stage);
   Lines& lines = entry.lines;
@@ -247,6 +378,7 @@ Findings GatherFindings(const FinishedRun& run) {
   const ControlSection control = ReadControlSection(ReadText(run.script));
   const std::vector<Finding> diagnostics = ReadDiagnostics(run, ListingOf(run, log));
   const std::vector<LogEntry> entries = ReadLogEntries(log);
+  const ParameterPlaces places(run, control);
 
   Findings findings{.rejectedRecords = CountRejectedRecords(log)};
   findings.compileWarnings = static_cast<int>(std::ranges::count_if(diagnostics, IsWarning));
@@ -256,14 +388,12 @@ Findings GatherFindings(const FinishedRun& run) {
   std::vector<Finding> list;
   if (!LoggedValue(log, "PPONLY")) list = ControlFindings(run, control);
   for (const LogEntry& entry : entries) {
-    if (entry.inStartup) list.push_back(FindingOf(run, control, entry));
+    if (entry.inStartup) list.push_back(FindingOf(run, control, places, entry));
   }
   // Only a cancelled question ends start-up without a word.
   if (entries.empty() && !log.empty() &&
       run.log.text.find(kStartupCompleted) == std::string::npos) {
-    list.push_back({FilePlace(run.script),
-                    "A file is needed, and none was named",
-                    {"The control section names raw data with C=, and an earlier run with IDF=."}});
+    list.push_back(UnansweredQuestion(run, control, log));
   }
   std::set<std::string_view> listed;
   for (const Finding& diagnostic : diagnostics) {
@@ -272,7 +402,9 @@ Findings GatherFindings(const FinishedRun& run) {
   }
   for (const LogEntry& entry : entries) {
     const bool shownAlready = entry.lines.size() == 1 && listed.contains(entry.lines.front());
-    if (!entry.inStartup && !shownAlready) list.push_back(FindingOf(run, control, entry));
+    if (!entry.inStartup && !shownAlready) {
+      list.push_back(FindingOf(run, control, places, entry));
+    }
   }
   findings.list = WithoutRepeats(list);
   return findings;

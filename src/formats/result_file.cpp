@@ -3,7 +3,9 @@
 namespace zq {
 namespace {
 
-constexpr std::size_t kKindOffset = 14;
+// The magic is this, then the kind: 40 bytes that are compared whole.
+constexpr std::string_view kMagicStart = "ZZOOVV........";
+constexpr std::size_t kKindOffset = kMagicStart.size();
 
 template <typename Fields, typename Header>
 void CommonLayout(Fields fields, Header& header) {
@@ -15,14 +17,14 @@ void CommonLayout(Fields fields, Header& header) {
 }  // namespace
 
 void EncodeCommonHeader(const ResultFileHeader& header, std::string_view kind, FieldWriter out) {
-  out.Put(0, "ZZOOVV........");
+  out.Put(0, kMagicStart);
   out.Put(kKindOffset, kind);
   CommonLayout(out, header);
 }
 
 bool DecodeCommonHeader(FieldReader in, std::string_view kind, ResultFileHeader& header) {
   CommonLayout(in, header);
-  return in.Holds(kKindOffset, kind);
+  return in.Holds(0, kMagicStart) && in.Holds(kKindOffset, kind);
 }
 
 }  // namespace zq

@@ -1,6 +1,7 @@
 #include "print/work_area.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
@@ -19,7 +20,7 @@ int FailPrinting(COMPRI& pr) {
 
 void PR_ReportMessage(COMPRI& pr, const TablePart& part, RunMessage message,
                       std::string_view text) {
-  if (!pr.reported.emplace(part.hashName, message, text).second) return;
+  if (!pr.reported.emplace(part.serial, message, text).second) return;
   LogTableName(pr, part);
   if (SeverityOf(message) == Severity::Warning) {
     CountWarning(pr);
@@ -30,8 +31,9 @@ void PR_ReportMessage(COMPRI& pr, const TablePart& part, RunMessage message,
 }
 
 void LogTableName(COMPRI& pr, const TablePart& part) {
-  if (pr.loggedTable == part.logText) return;
-  pr.loggedTable = part.logText;
+  std::pair logged{part.serial, part.logText};
+  if (pr.loggedPart == logged) return;
+  pr.loggedPart = std::move(logged);
   ZQLog(pr.run, LogLevel::Info, part.logText);
 }
 

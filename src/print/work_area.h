@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "framework/messages/catalogues.h"
 #include "framework/run_context.h"
@@ -49,8 +50,10 @@ struct COMPRI {
 
   int warningCount = 0;
   int errorCount = 0;
-  std::string loggedTable;  // The table that the latest message was about.
-  std::set<std::tuple<std::string, RunMessage, std::string>> reported;  // Table, message, text.
+  int partsTaken = 0;  // The serial of the latest table part.
+  // The part that the latest message was about, and the name under which it was logged.
+  std::pair<int, std::string> loggedPart;
+  std::set<std::tuple<int, RunMessage, std::string>> reported;  // Part, message, text.
   std::set<Message> silenced;  // The questions that the user does not want again.
 };
 
@@ -60,10 +63,10 @@ void CountError(COMPRI& pr);
 // After a failure that has been reported: counts an error and stops the run. Returns -1.
 int FailPrinting(COMPRI& pr);
 
-// Names the table in the log, unless the latest message was about it too.
+// Names the table part in the log, unless the latest message was about it too.
 void LogTableName(COMPRI& pr, const TablePart& part);
 
-// Logs and counts a problem with a table, once however often its text is composed.
+// Logs and counts a problem with a table part, once however often its text is composed.
 void PR_ReportMessage(COMPRI& pr, const TablePart& part, RunMessage message, std::string_view text);
 
 // Shows a message that ends by asking whether to show it again, unless the answer has been No.

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "support/job.h"
 #include "support/test_run.h"
 
 namespace zq {
@@ -112,6 +113,16 @@ TEST(Startup, LogsAndSkipsAParameterItCannotUse) {
   Startup s;
   EXPECT_EQ(s.With("CC=fortran CHARSET=x"), 0);
   EXPECT_THAT(s.Log(), HasSubstr("Faulty printer control\n>>x\n>>F 135 Faulty character set"));
+}
+
+TEST(Startup, CutsTheTextOfAMessageBetweenCharacters) {
+  test::Job job;
+  std::string accents;
+  for (int i = 0; i < 200; ++i) accents += "\u00E9";
+  job.Run("START CONTROL,\nQQQQ" + accents + ",\nFINISH CONTROL,\n");
+  // The text is cut at 271 bytes: 4, and 133 accents of two, and not the first byte of another.
+  EXPECT_THAT(job.log(),
+              HasSubstr(">>QQQQ" + accents.substr(0, 2 * 133) + "\n>>A 150 Faulty RCP\n"));
 }
 
 TEST(Startup, RefusesWhatCannotWork) {

@@ -183,6 +183,8 @@ TEST(InternalFiles, ADamagedDataFileIsRefused) {
     std::string why, file, message;
   } cases[] = {
       {"another kind of file", changed(20, '?'), ".IDF A"},
+      {"a damaged start of the magic", changed(0, '?'), ".IDF A"},
+      {"a damaged end of its first part", changed(13, '?'), ".IDF A"},
       {"never completed", changed(kStateOffset, 0), ".IDF B"},
       {"a later version", changed(106, 5), "later version"},
       {"other records", changed(120, 12), "IDF not compatible"},

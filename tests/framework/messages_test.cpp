@@ -27,7 +27,7 @@ TEST(Log, LinesAreUtf8WithThePrefixOfTheirLevel) {
 TEST(Reports, NamesKeepTheirCharactersInLogAndBox) {
   test::TestRun t;
   ReportMessageWithText(t.run, Message::FileNotFound, "größe.csv");
-  EXPECT_EQ(t.Log(), ">>größe.csv\n>>größe.csv\rThe above file could not be found.\n");
+  EXPECT_EQ(t.Log(), ">>größe.csv\n>>größe.csv: The above file could not be found.\n");
   EXPECT_EQ(t.terminal.shown, "M00135:\ngröße.csv\nThe above file could not be found.\n");
 }
 

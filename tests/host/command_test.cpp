@@ -69,6 +69,32 @@ TEST(Command, SaysWhyARunFailed) {
   }
 }
 
+TEST(Command, PointsAtTheParameterOfACancelledQuestion) {
+  const struct {
+    std::string_view control, output;
+  } cases[] = {
+      {"C=data.asc,\nP(A)='<>',",
+       "job.stp:3: A file is needed, and none was named\n"
+       "    The control section names punch file A with P(A)=.\n"},
+      {"C=data.asc,\nP(A)=a.asc,\nPUNCH(C)=<>(NEW),",
+       "job.stp:4: A file is needed, and none was named\n"
+       "    The control section names punch file C with P(C)=.\n"},
+      {"C=<>,\nP(A)='<>',",
+       "job.stp: A file is needed, and none was named\n"
+       "    The control section names raw data with C=, and an earlier run with IDF=.\n"},
+  };
+  for (const auto& [control, output] : cases) {
+    const Job job;
+    job.Write("data.asc", "011\n");
+    job.Write("job.stp",
+              "START CONTROL,\n" + std::string(control) +
+                  "\nFINISH CONTROL,\nSTART DATA,\nSERIAL NUMBER IN 1-2,\nFINISH DATA,\n");
+    const Outcome outcome = Shell(job, "zq job");
+    EXPECT_EQ(outcome.exitCode, 1) << control;
+    EXPECT_THAT(outcome.output, HasSubstr(output));
+  }
+}
+
 TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
   const Job job;
   job.Write("wave 2/job.stp", kScript);
@@ -81,6 +107,24 @@ TEST(Command, SumsUpAGoodRunAndPointsOutASkippedParameter) {
             "Compile: done, 0 warnings, 0 errors\n"
             "Execute: done, 0 data errors, 0 errors\n"
             "The run completed. Log: wave 2/job Log.txt\n");
+}
+
+// The summary looks each faulty parameter up: comparing each with every statement would take
+// minutes for this many, where the whole run takes seconds.
+TEST(Command, SumsUpAControlSectionOfManyFaultyLinesAtOnce) {
+  const Job job;
+  std::string script(kScript);
+  std::string faulty;
+  for (int i = 0; i < 500; ++i) {
+    std::string line = "QQQ" + std::to_string(i) + "=";
+    while (line.size() < 990) line += "f" + std::to_string(line.size()) + ".csv;";
+    faulty += line + ",\n";
+  }
+  job.Write("job.stp", script.insert(script.find("FINISH CONTROL"), faulty));
+  job.Write("data.asc", "011\n");
+  const Outcome outcome = Shell(job, "timeout 120 zq job CE");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_THAT(outcome.output, HasSubstr("(487 more)\njob.stp: A 150 Faulty RCP\n    QQQ497="));
 }
 
 TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {

@@ -70,7 +70,11 @@ void RunMessageLog(RunContext& run, RunMessage message) {
 }
 
 void LogMessageSubject(RunContext& run, std::string_view text) {
-  const std::string subject = CopyTrimmed(text, kLongestMessageSubject);
+  text = text.substr(0, text.find('\0'));
+  // A character of UTF-8 is never cut in two.
+  text = run.zqvars.utf8Text ? CutUtf8(text, kLongestMessageSubject)
+                             : text.substr(0, kLongestMessageSubject);
+  const std::string_view subject = RTrim(text);
   if (!subject.empty()) ZQLog(run, LogLevel::Error, subject);
 }
 

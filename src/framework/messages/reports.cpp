@@ -50,7 +50,9 @@ void LogErrors(RunContext& run, std::initializer_list<std::string_view> texts) {
 Button ReportAbout(RunContext& run, std::string_view subject, std::string_view title,
                    const std::string& text, BoxType type) {
   LogErrors(run, {subject});
-  ZQLogUtf8(run, LevelOf(type), std::string(subject) + '\r' + text);
+  const std::string line =
+      subject.empty() ? text : std::string(subject).append(kSubjectSeparator).append(text);
+  ZQLogUtf8(run, LevelOf(type), line);
   return ZQMessageBox(Lines({subject, text}), title, type);
 }
 

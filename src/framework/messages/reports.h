@@ -16,6 +16,9 @@ using platform::BoxType;
 using platform::Button;
 
 // General messages, logged and shown. A Yes/No question is logged as information, not as an error.
+// A message about a subject logs the subject, and then a line of the subject, this separator and
+// the message's text.
+inline constexpr std::string_view kSubjectSeparator = ": ";
 Button ReportMessage(RunContext& run, Message message, BoxType type = BoxType::Ok);
 Button ReportMessageWithText(RunContext& run, Message message, std::string_view text,
                              BoxType type = BoxType::Ok);

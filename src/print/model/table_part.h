@@ -25,6 +25,8 @@ struct TablePart {
   FormatOptions opt;
   SpecialTextDirectory textPos;  // As stored: see TableDirEntry::LabelsPosition.
 
+  // Which of the tables taken for printing this is, from 1: a table printed twice is two parts.
+  int serial = 0;
   std::string hashName;  // '#' and the table's name.
   std::string outputId;  // These are in the run's 8-bit encoding.
   std::string logText;

@@ -14,6 +14,41 @@ void FillClipped(std::u16string& line, int first, int end, char16_t character) {
   std::fill(line.begin() + first, line.begin() + end, character);
 }
 
+// A text aligned on the left begins at its margin, as at a tab stop, unless what the line holds
+// already reaches that far or touches it: then it follows that after a blank, so that nothing is
+// overwritten and the two do not run together.
+int StartAfterText(const PageLine& line, int start, int length) {
+  while (!line.IsBlank(start - 1, start + length)) {
+    int last = start + length - 1;
+    while (line.At(last) == u' ') --last;
+    start = last + 2;
+  }
+  return start;
+}
+
+enum class Beside { Overwrite, Follow };
+
+void PlaceOnLine(PageLine& line, const TextLine& text, Column column, Beside beside) {
+  const int room = column.width - text.leftMargin - text.rightMargin;
+  int length = std::min(text.Length(), room);
+  if (length <= 0) return;
+
+  int start = column.left + text.leftMargin;
+  if (text.justification == Justification::Centre) start += (room - length) / 2;
+  if (text.justification == Justification::Right) start += room - length;
+  const bool onLeft =
+      text.justification == Justification::Left || text.justification == Justification::Unset;
+  if (beside == Beside::Follow && onLeft) {
+    start = StartAfterText(line, start, length);
+    length = std::min(length, column.left + column.width - text.rightMargin - start);
+    if (length <= 0) return;
+  }
+  line.Put(start, std::u16string_view(text.text).substr(0, length));
+  for (int i = 0; i < length; ++i) {
+    if (text.IsUnderlined(i)) line.Underline(start + i, start + i + 1);
+  }
+}
+
 }  // namespace
 
 void PageLine::Put(int position, std::u16string_view text) {
@@ -82,22 +117,12 @@ void PR_BlankLines(Block& block, int count) {
 }
 
 void PlaceLine(PageLine& line, const TextLine& text, Column column) {
-  const int room = column.width - text.leftMargin - text.rightMargin;
-  const int length = std::min(text.Length(), room);
-  if (length <= 0) return;
-
-  int start = column.left + text.leftMargin;
-  if (text.justification == Justification::Centre) start += (room - length) / 2;
-  if (text.justification == Justification::Right) start += room - length;
-  line.Put(start, std::u16string_view(text.text).substr(0, length));
-  for (int i = 0; i < length; ++i) {
-    if (text.IsUnderlined(i)) line.Underline(start + i, start + i + 1);
-  }
+  PlaceOnLine(line, text, column, Beside::Overwrite);
 }
 
 void PR_PlaceLines(Block& block, const Composition& text, Column column) {
   for (const TextLine& line : text.lines) {
-    PlaceLine(block.Line(), line, column);
+    PlaceOnLine(block.Line(), line, column, Beside::Follow);
     if (!line.merge) PR_EndLine(block);
   }
 }

@@ -82,7 +82,9 @@ struct Column {
 // Puts one line of text on a page line, cut to the room between its margins.
 void PlaceLine(PageLine& line, const TextLine& text, Column column);
 
-// Adds all lines of the text, the first to the open line. A line with <J+> stays open.
+// Adds all lines of the text, the first to the open line. A line with <J+> stays open. A line
+// aligned on the left that would overwrite or touch text already on its line follows that text
+// after a blank instead, cut at the column's end.
 void PR_PlaceLines(Block& block, const Composition& text, Column column);
 
 }  // namespace zq::print

@@ -218,10 +218,9 @@ void ReportOverflows(COMPRI& pr, const OverflowCounts& counts) {
     ZQLog(pr.run, LogLevel::Error, describe("decimal places discarded", counts.decimalsDiscarded));
     CountWarning(pr);
   }
+  // Every run is in background mode, as its log says, so this is not asked about.
   if (counts.valuesTooBig > 0) {
-    const std::string text = describe("value too big", counts.valuesTooBig);
-    if (pr.silenced.contains(Message::ValueTooBig)) ZQLog(pr.run, LogLevel::Error, text);
-    AskUnlessSilenced(pr, Message::ValueTooBig, text);
+    ZQLog(pr.run, LogLevel::Error, describe("value too big", counts.valuesTooBig));
     CountError(pr);
   }
   if (counts.horizontal > 0) {

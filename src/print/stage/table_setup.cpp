@@ -73,7 +73,7 @@ std::string OutputIdOf(COMPRI& pr, const TablePart& part, const TableRequest& re
 
 std::optional<TablePart> PR_SetupTablePart(COMPRI& pr, const PrintStage& stage,
                                            const TableRequest& request) {
-  TablePart part{.entry = stage.tableDir[request.index]};
+  TablePart part{.entry = stage.tableDir[request.index], .serial = ++pr.partsTaken};
   part.hashName = part.logText = '#' + part.entry.name;
   if (!ReadRecords(pr.run, part)) {
     ReportMessageWithPath(pr.run, Message::UnableToUseFile, FLNAME(pr.run, FileUnit::Labels));

@@ -190,7 +190,9 @@ T #U (F=CLW3/DPT1/NDIS) = $q * $g,
 T #V (F=LPP10/LBR9) = $q * $g,)");
   EXPECT_THAT(
       pages, testing::ElementsAre("X Y|Total > >|10.0 10.0", "X Y|Total 10 10", "X Y|Total 10 10"));
-  EXPECT_TRUE(Logged("Table #T output as T, value too big, 2 occurrences"));
+  EXPECT_TRUE(Logged(">>Table #T output as T, value too big, 2 occurrences\n"));
+  EXPECT_THAT(job.shown(), Not(HasSubstr("value")))
+      << "the log says that every run is in background mode, which asks nothing";
   EXPECT_TRUE(Logged("Table #U output as U, decimal places discarded, 2 occurrences"));
   EXPECT_TRUE(Logged("Too many lines of text"));
   EXPECT_EQ(job.status().printErrors, 2);
@@ -217,6 +219,21 @@ T #SECOND (F=NDIS)(ID='2b') = $q *, IT = 'More',
             " pt #HIDDEN   (id='HIDDEN              ') (f=spn9),\n"
             " pt #SECOND   (id='2b                  ') (f=spn10),\n"
             " pt #MORE     (id='2b                  ') (f=spn10),\n");
+}
+
+// The page number stands at a fixed place unless the id reaches it, as ids of 8 or more do.
+TEST_F(Pages, ContentsGiveEachIdWholeBeforeItsPage) {
+  Print(R"(FORMAT=TOC/NDIS,
+T #A (ID='T1') = $q *, T #B (ID='ABCDEFG') = $q *, T #C (ID='QUESTION') = $q *,
+T #D (ID='Q12a-total') = $q *, T #E (ID='Rating by sex 123456') = $q *,)");
+  const std::string contents = job.Text("job Contents.txt");
+  std::vector<std::string_view> entries;
+  for (const std::string_view line : Split(contents, '\n')) {
+    if (line.starts_with("Table ")) entries.push_back(line);
+  }
+  EXPECT_THAT(entries, testing::ElementsAre("Table T1      Page 1", "Table ABCDEFG Page 2",
+                                            "Table QUESTION Page 3", "Table Q12a-total Page 4",
+                                            "Table Rating by sex 123456 Page 5"));
 }
 
 TEST_F(Pages, NoOptionValueOverrunsOrLoops) {

@@ -58,7 +58,7 @@ TEST_F(PrintStage, AContinuationOfAnotherShapeStandsAlone) {
   EXPECT_EQ(Squeeze("FORMAT=NDIS, T #T = $q *, T #U = $q * $g,", "",
                     "START PRINT, PT #T, PT #U (F=CON), FINISH PRINT,"),
             "Total|Total 20|Total X Y Z|Total 20 10 10 -");
-  EXPECT_TRUE(Logged("Wrong number of columns"));
+  EXPECT_TRUE(Logged(">>#U\n>>#U: Wrong number of columns"));
 }
 
 TEST_F(PrintStage, RanksSummaryTables) {
@@ -106,6 +106,19 @@ TEST_F(PrintStage, ATableMissingFromTheDirectoryFailsTheRunAfterTheOthers) {
   EXPECT_EQ(PrintAgain(), -1);
   EXPECT_TRUE(Logged("Table not found")) << job.log();
   EXPECT_EQ(Squeezed(job.Text("job Tables.txt")), "Total|Total 20");
+}
+
+TEST_F(PrintStage, ATablesFileWithADamagedMagicIsRefused) {
+  Squeeze("T #T = $q *,");
+  const std::string sound = job.Read("kfile/job.itf");
+  for (const std::size_t offset : {0, 6, 13, 14, 39}) {
+    SCOPED_TRACE(offset);
+    job.Write("kfile/job.itf", std::string(sound).replace(offset, 1, 1, '?'));
+    EXPECT_EQ(PrintAgain(), -1);
+    EXPECT_TRUE(Logged("Please check that it is the right kind of file")) << job.log();
+  }
+  job.Write("kfile/job.itf", sound);
+  EXPECT_EQ(PrintAgain(), 0) << job.log();
 }
 
 TEST_F(PrintStage, AFailedReadOrWriteNeverPassesAsSuccess) {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "print/small_survey.h"
 
 namespace zq::test {
@@ -19,6 +22,21 @@ IT = '<&TID> <&TBLID> <&PAG><&TPHID> <&TOTALCELL> a<<b `<&PAG> <&ODD><&CONTINUAT
   EXPECT_EQ(job.status().printErrors, 1);
   EXPECT_TRUE(Logged("Table #T output as Question12"));
   EXPECT_TRUE(Logged("Unrecognised label control"));
+}
+
+TEST_F(Texts, EachPrintOfATableReportsItsOwnFaults) {
+  Print("T #T = $q *, IT = '<&ODD>',", "FIRSTPAGE",
+        "START PRINT, PT #T (ID='one'), PT #T (ID='two'), PT #T (ID='two'), FINISH PRINT,");
+  const std::vector<std::string_view> lines = Split(job.log(), '\n');
+  std::vector<std::string_view> reported;
+  std::ranges::copy_if(lines, std::back_inserter(reported), [](std::string_view line) {
+    return line.find("Table #T") != line.npos || line.find("label control") != line.npos;
+  });
+  EXPECT_THAT(reported, testing::ElementsAre(
+                            "  Table #T output as one", ">>F 419 Unrecognised label control",
+                            "  Table #T output as two", ">>F 419 Unrecognised label control",
+                            "  Table #T output as two", ">>F 419 Unrecognised label control"));
+  EXPECT_EQ(job.status().printErrors, 3);
 }
 
 TEST_F(Texts, JustificationMarginsAndUnderlining) {
