@@ -111,7 +111,7 @@ TEST(DataKind, CsvDataSharesARunWithNoOtherKind) {
     job.Write("old.dat", kColumnData);
     job.Write("list.csv", "old.dat\ndata.csv\n");
     EXPECT_EQ(job.Run(kCsvSurvey, parameters), -1) << parameters;
-    EXPECT_THAT(job.log(), HasSubstr(refused + "\rThe file shown above has an incorrect suffix"))
+    EXPECT_THAT(job.log(), HasSubstr(refused + ": The file shown above has an incorrect suffix"))
         << parameters;
   }
 }
@@ -132,7 +132,7 @@ TEST(EarlierRuns, ARunCannotCarryOnFromItsOwnFiles) {
     job.Write("job.stpx", "START CONTROL,\nFINISH CONTROL,\n" + StageOf("TABLES", ""));
     EXPECT_EQ(script.empty() ? job.RunFile("job.stpx", parameters) : job.Run(script, parameters),
               -1);
-    EXPECT_THAT(job.log(), HasSubstr(job.Path("kfile/job.icf") + "\rUsing the same one twice"));
+    EXPECT_THAT(job.log(), HasSubstr(job.Path("kfile/job.icf") + ": Using the same one twice"));
     EXPECT_EQ(job.InternalFiles(), files);
   }
   SurveyJob job;

@@ -289,7 +289,7 @@ TEST(InternalFiles, TheFirstWaveStartsTheFileThatLaterWavesExtend) {
   job.Write("job.idf", waves);
   std::filesystem::remove(job.Path("kfile/job.idf"));
   EXPECT_EQ(job.Count(kBySex, "ADDWRT,"), -1);
-  EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf\rThe above file could not be found."));
+  EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf: The above file could not be found."));
   EXPECT_EQ(job.Read("job.idf"), waves);
   EXPECT_FALSE(job.Exists("kfile/job.idf"));
 }
@@ -312,7 +312,7 @@ TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {
     job.Write("job.stp", script);
     ASSERT_EQ(job.RunFile("job.stp", steps), 0) << job.log();
     EXPECT_EQ(job.RunFile("job.stp", "X EXPORT=CSV"), -1);
-    EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf\rThe above file could not be found."));
+    EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf: The above file could not be found."));
     EXPECT_THAT(job.log(), Not(HasSubstr("Unable to write")));
   }
 }

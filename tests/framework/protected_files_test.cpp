@@ -41,7 +41,7 @@ TEST(ProtectedFiles, WhatThePreProcessorReadsIsNeverReplaced) {
     job.Write(file, kContent);
     EXPECT_EQ(job.Run(Script(command), parameters), -1);
     EXPECT_EQ(job.Read(file), kContent);
-    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + "\rUsing the same one twice"));
+    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
 
     // Nothing is lost, so the next run meets the same file and the same refusal.
     EXPECT_EQ(job.Run(Script(command), parameters), -1);
@@ -63,7 +63,7 @@ TEST(ProtectedFiles, ARunDoesNotReadWhatItIsWriting) {
     job.Write("data.asc", kData);
     job.Write(file, "T #2 = $sex *,\n");
     EXPECT_EQ(job.Run(Script(command), parameters), -1);
-    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + "\rUsing the same one twice"));
+    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
     EXPECT_FALSE(job.Exists("job Tables.txt"));
   }
 }
@@ -78,7 +78,7 @@ TEST(ProtectedFiles, UnderOldNamesTheSpreadsheetKeepsOffTheCsvReport) {
 
   EXPECT_EQ(job.Run(script, "CSV2 OLDNAMES"), -1);
   EXPECT_EQ(job.Text("job.csv"), "1\n2\n2\n");
-  EXPECT_THAT(job.log(), HasSubstr("job.csv\rAnother output of this run"));
+  EXPECT_THAT(job.log(), HasSubstr("job.csv: Another output of this run"));
 
   // Either of them alone keeps its name.
   ASSERT_EQ(job.Run(Script(""), "CSV2 OLDNAMES"), 0) << job.log();
