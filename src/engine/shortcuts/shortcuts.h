@@ -1,5 +1,6 @@
 // Shortcuts for the two statements that make up most of any job: the definition of a coded variable
-// from ranges of values, and the table of one coded variable by another.
+// from ranges of values, and the table of one coded variable by another, or of the statistics of a
+// numeric variable by a coded one.
 //
 // When the code is loaded, the first instruction of each such statement is given a handler that
 // does the work of the whole statement, and of those like it that follow. The other instructions
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/interpreter/code_lists.h"
@@ -61,10 +63,18 @@ struct CodedVariable {
   std::uint16_t codes = 0;
 };
 
+// The operands of the OP_LOADW or OP_LOADIV that loads the value of a table of statistics.
+struct NumericVariable {
+  enum class Type : std::uint8_t { Real, Integer, Long };
+  Type type = Type::Real;
+  std::uint32_t recordWord = 0;
+};
+
 struct Tabulation {
   CountedTable table;
   std::span<const Instruction> weights;  // The instructions that set them.
-  CodedVariable rows;
+  CodedVariable rows;                    // Unless the table sums a value.
+  std::optional<NumericVariable> value;  // For a table of statistics.
   std::span<const Instruction> columns;  // The instructions that fill list B.
   // The instruction behind it, unless that begins the next tabulation of the list and that one has
   // the same weights and columns.

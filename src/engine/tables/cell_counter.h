@@ -70,6 +70,38 @@ struct CellCounter {
   }
 };
 
+// The rows of a table of statistics.
+enum StatisticsRow : std::size_t { kCountRow, kValidRow, kSumRow, kSquaresRow, kStatisticsRows };
+
+// The factor of a record, which a table of single cells counts for its statistics in place of the
+// count; an undefined one counts as 0.
+inline double CountedFactor(const COMTXI& tx) {
+  return tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+}
+
+// A weight of 0 adds nothing, even of an infinite value.
+inline Amounts Times(Amounts amounts, double x) {
+  for (double& amount : amounts) amount = amount == 0 ? 0 : x * amount;
+  return amounts;
+}
+
+// Counts a record whose value is `x` into the rows of a table of statistics: every record, those
+// with a value, the sum of the values and the sum of their squares. The counter holds the record's
+// columns and amounts.
+template <typename Counter>
+void AddStatistics(Counter counter, const CountedTable& table, double x, double factor) {
+  if (x == kUndefinedReal && table.definedOnly) return;
+  if (table.kind == CellKind::SingleWeighted) counter.amounts[1] = factor;
+  const Amounts weights = counter.amounts;
+  counter.AddToRow(table, kCountRow);
+  if (x == kUndefinedReal) return;
+  counter.AddToRow(table, kValidRow);
+  counter.amounts = Times(weights, x);
+  counter.AddToRow(table, kSumRow);
+  counter.amounts = Times(weights, x * x);
+  counter.AddToRow(table, kSquaresRow);
+}
+
 // Calls `count` with a CellCounter for that kind of cell, still without columns and amounts.
 template <typename Count>
 void WithCounterOfKind(COMTXI& tx, CellKind kind, Count count) {
