@@ -89,7 +89,8 @@ inline Amounts Times(Amounts amounts, double x) {
 // with a value, the sum of the values and the sum of their squares. The counter holds the record's
 // columns and amounts.
 template <typename Counter>
-void AddStatistics(Counter counter, const CountedTable& table, double x, double factor) {
+[[gnu::always_inline]] inline void AddStatistics(Counter counter, const CountedTable& table,
+                                                 double x, double factor) {
   if (x == kUndefinedReal && table.definedOnly) return;
   if (table.kind == CellKind::SingleWeighted) counter.amounts[1] = factor;
   const Amounts weights = counter.amounts;
