@@ -162,6 +162,13 @@ class RandomJob {
     definitions_ += std::string(Pick(random_, kKinds)) + " $" + name + " = " +
                     AddColumnOf(name, 3, kNumber) + ",\n";
     tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+    // Now and then the sum of two, whose second operand is loaded while the first one waits.
+    if (!numbers_.empty() && random_() % 2) {
+      const std::string sum = name + "s";
+      definitions_ += "DW $" + sum + " = $" + numbers_.back() + " + $" + name + ",\n";
+      tables_ += "T #" + sum + " = $" + sum + Banner() + ",\n";
+    }
+    numbers_.push_back(name);
   }
 
   // A jump over some statements, so that a run of definitions breaks in the middle.
@@ -208,7 +215,8 @@ class RandomJob {
   std::vector<std::string> header_ = {"serial"};
   int column_ = 4;                                    // The last fixed column in use.
   std::vector<std::pair<std::string, int>> singles_;  // With their numbers of codes.
-  int codes_ = 0;                                     // Of the latest range.
+  std::vector<std::string> numbers_;
+  int codes_ = 0;  // Of the latest range.
   std::string banner_;
   std::string pendingLabel_;
   std::string definitions_;

@@ -1,6 +1,6 @@
-// Shortcuts for the two statements that make up most of any job: the definition of a coded variable
-// from ranges of values, and the table of one coded variable by another, or of the statistics of a
-// numeric variable by a coded one.
+// Shortcuts for the statements that make up most of any job: the definition of a coded variable
+// from ranges of values, the table of one coded variable by another, or of the statistics of a
+// numeric variable by a coded one, and the assignment of a value read as it stands.
 //
 // When the code is loaded, the first instruction of each such statement is given a handler that
 // does the work of the whole statement, and of those like it that follow. The other instructions
@@ -91,16 +91,25 @@ struct Sweep {
   const Instruction* blockEnd = nullptr;  // Of the last block.
 };
 
+// An assignment of one value, which the arithmetic only passes on: the handler of the load does the
+// load, and the code goes on behind the end of the expression.
+struct LoneValue {
+  Handler load;                       // The handler that the shortcut's replaced.
+  const Instruction* push = nullptr;  // The OP_APUSH behind the load.
+};
+
 struct Shortcuts {
   std::vector<Categories> categories;
   std::vector<Definition> definitions;
   std::vector<Tabulation> tabulations;
   std::vector<Sweep> sweeps;
+  std::vector<LoneValue> loneValues;
 };
 
 // Each looks through the loaded code for its kind of statement.
 void AddDefinitionShortcuts(COMTXI& tx);
 void AddTableShortcuts(COMTXI& tx);
+void AddAssignmentShortcuts(COMTXI& tx);
 
 // On unless turned off. Tests turn them off for a while, to hold every file that a job writes with
 // them to what the plain instructions write.
