@@ -94,7 +94,7 @@ struct Sweep {
 // An assignment of one value, which the arithmetic only passes on: the handler of the load does the
 // load, and the code goes on behind the end of the expression.
 struct LoneValue {
-  Handler load;                       // The handler that the shortcut's replaced.
+  Handler load;                       // The handler that the shortcut replaces.
   const Instruction* push = nullptr;  // The OP_APUSH behind the load.
 };
 

@@ -16,10 +16,16 @@ namespace zq::engine {
 // What a record adds to each section: its weight, its count and its squared weight.
 using Amounts = std::array<double, 3>;
 
+// The factor of a record; an undefined one counts as 0. A table of single cells counts it for its
+// statistics in place of the count.
+inline double CountedFactor(const COMTXI& tx) {
+  return tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+}
+
 // From the weight registers.
 inline Amounts RecordAmounts(const COMTXI& tx) {
   const double weight = tx.reg.weight == kUndefinedReal ? 0 : tx.reg.weight;
-  const double factor = tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+  const double factor = CountedFactor(tx);
   return {weight * factor, tx.run.zqvars.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
 }
 
@@ -72,12 +78,6 @@ struct CellCounter {
 
 // The rows of a table of statistics.
 enum StatisticsRow : std::size_t { kCountRow, kValidRow, kSumRow, kSquaresRow, kStatisticsRows };
-
-// The factor of a record, which a table of single cells counts for its statistics in place of the
-// count; an undefined one counts as 0.
-inline double CountedFactor(const COMTXI& tx) {
-  return tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
-}
 
 // A weight of 0 adds nothing, even of an infinite value.
 inline Amounts Times(Amounts amounts, double x) {
