@@ -31,8 +31,10 @@ constexpr std::string_view kTwoColumns[] = {"01", "02", "10", "12", " 3", "3 ", 
 constexpr std::string_view kFlagColumn[] = {"0", "1", "1", "0", " ", "2"};
 constexpr std::string_view kCsvField[] = {"1", "2", "3", "0", "", " 1", "01", "10", "x", "1"};
 constexpr std::string_view kCsvFlag[] = {"0", "1", "0", "1", "", "2", " 1", "1"};
-constexpr std::string_view kNumber[] = {"12", "7", "", "105", "3.5", "x", "0", "  4"};
+constexpr std::string_view kNumber[] = {"12", "7", "", "105", "3.5", "x", "0", "  4", "-2", ".25"};
 constexpr std::string_view kWeight[] = {"1.25", "0.5", "2", "", "1.0", "3.75"};
+
+constexpr std::string_view kTablesFormats[] = {"", "", "FORMAT=ANV,\n", "FORMAT=ANR,\n"};
 
 using Choices = std::span<const std::string_view>;
 
@@ -59,7 +61,7 @@ class RandomJob {
     const std::string length = csv_ ? "" : "RECORD LENGTH " + Text(column_ + 1) + ",\n";
     return Stage("CONTROL", input + std::string(control)) +
            Stage("DATA", length + serial + format + definitions_) +
-           Stage("TABLES", (weighted_ ? "SELECT WR $wt,\n" : "") + tables_);
+           Stage("TABLES", tablesFormat_ + (weighted_ ? "SELECT WR $wt,\n" : "") + tables_);
   }
 
   std::string Data() const {
@@ -166,9 +168,19 @@ class RandomJob {
     tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
   }
 
+  // A whole number of 32 or 64 bits, or a real one, whose table gives its statistics.
   void AddNumber(const std::string& name) {
-    definitions_ += "DI $" + name + " = " + AddColumnOf(name, 3, kNumber) + ",\n";
+    constexpr std::string_view kKinds[] = {"DI", "DI", "DJ", "DW"};
+    definitions_ += std::string(Pick(random_, kKinds)) + " $" + name + " = " +
+                    AddColumnOf(name, 3, kNumber) + ",\n";
     tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
+    // Now and then the sum of two, whose second operand is loaded while the first one waits.
+    if (!numbers_.empty() && random_() % 2) {
+      const std::string sum = name + "s";
+      definitions_ += "DW $" + sum + " = $" + numbers_.back() + " + $" + name + ",\n";
+      tables_ += "T #" + sum + " = $" + sum + Banner() + ",\n";
+    }
+    numbers_.push_back(name);
   }
 
   // A jump over some statements, so that a run of definitions breaks in the middle.
@@ -180,8 +192,9 @@ class RandomJob {
 
   void AddStatement(int i) {
     const std::string name = "v" + Text(i);
-    switch (random_() % 11) {
+    switch (random_() % 12) {
       case 0:
+      case 5:
         AddNumber(name);
         break;
       case 1:
@@ -194,7 +207,7 @@ class RandomJob {
       case 4:
         AddJump(i);
         break;
-      case 5:
+      case 6:
         AddRecoded(name);
         break;
       default:
@@ -211,11 +224,14 @@ class RandomJob {
   std::mt19937 random_;
   bool csv_;
   bool weighted_ = random_() % 2 == 0;
+  // Now and then the tables leave out the records without a value or without an answer.
+  std::string tablesFormat_{Pick(random_, kTablesFormats)};
   std::vector<std::string> rows_;
   std::vector<std::string> header_ = {"serial"};
   int column_ = 4;                                    // The last fixed column in use.
   std::vector<std::pair<std::string, int>> singles_;  // With their numbers of codes.
-  int codes_ = 0;                                     // Of the latest range.
+  std::vector<std::string> numbers_;
+  int codes_ = 0;  // Of the latest range.
   std::string banner_;
   std::string pendingLabel_;
   std::string definitions_;

@@ -25,6 +25,13 @@ Flow SetFormat(COMTXI& tx, const Instruction& in) {
   return Flow::Next;
 }
 
+// The options of a format that another follows at once are never read: the second sets every one
+// of them afresh. Records that pass both then leave the options alone.
+Flow SetFormatUnlessFollowed(COMTXI& tx, const Instruction& in) {
+  if ((&in)[1].opcode == Opcode::OP_FORMAT) return Flow::Next;
+  return SetFormat(tx, in);
+}
+
 // Brings back the options that the script has in force at a position, for a record that arrives
 // there after a subroutine or another record has set others.
 void RestoreFormat(COMTXI& tx, std::uint32_t position) {
@@ -165,7 +172,7 @@ Handler ControlHandler(Opcode opcode) {
     case OP_BLOCK:      return StartBlock;
     case OP_BLOCKEND:   return EndBlock;
     case OP_END:        return EndCode;
-    case OP_FORMAT:     return SetFormat;
+    case OP_FORMAT:     return SetFormatUnlessFollowed;
     default:            return nullptr;
   }
   // clang-format on

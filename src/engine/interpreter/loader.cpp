@@ -70,6 +70,7 @@ int LoadProgram(COMTXI& tx, std::vector<std::uint16_t> code) {
   if (ShortcutsEnabled()) {
     AddDefinitionShortcuts(tx);
     AddTableShortcuts(tx);
+    AddAssignmentShortcuts(tx);
   }
   return 0;
 }

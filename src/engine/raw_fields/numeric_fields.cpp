@@ -66,7 +66,7 @@ std::int64_t WithAllDigits(std::int64_t rounded, std::string_view text) {
   return MayLackDigits(rounded) ? WholeNumber(RTrim(text)).value_or(rounded) : rounded;
 }
 
-double FieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals) {
+double AnyFieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals) {
   if (AreColumnsBlank(tx.raw, first, width)) return OptionReal(tx, Opt::IFB);
   const std::string_view text = ColumnBytes(tx.raw, first, width, tx.input.scratch);
   if (const std::int64_t value = PlainDigits(text); value >= 0) return static_cast<double>(value);

@@ -57,7 +57,16 @@ std::optional<std::int64_t> WholeNumber(std::string_view text);
 std::int64_t WithAllDigits(std::int64_t rounded, std::string_view text);
 
 // The value of columns that the raw record holds.
-double FieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals);
+double AnyFieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals);
+
+// Most fields hold plain digits, which a record of bytes gives where they lie.
+inline double FieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals) {
+  if (tx.raw.mode == RawMode::Bytes) {
+    const std::int64_t value = PlainDigits({tx.raw.bytes.data() + first, width});
+    if (value >= 0) return static_cast<double>(value);
+  }
+  return AnyFieldValue(tx, first, width, decimals);
+}
 
 inline std::int64_t FieldInteger(COMTXI& tx, std::size_t first, std::size_t width) {
   if (tx.raw.mode == RawMode::Bytes) {

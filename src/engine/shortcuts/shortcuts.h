@@ -1,5 +1,6 @@
-// Shortcuts for the two statements that make up most of any job: the definition of a coded variable
-// from ranges of values, and the table of one coded variable by another.
+// Shortcuts for the statements that make up most of any job: the definition of a coded variable
+// from ranges of values, the table of one coded variable by another, or of the statistics of a
+// numeric variable by a coded one, and the assignment of a value read as it stands.
 //
 // When the code is loaded, the first instruction of each such statement is given a handler that
 // does the work of the whole statement, and of those like it that follow. The other instructions
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/interpreter/code_lists.h"
@@ -64,10 +66,18 @@ struct CodedVariable {
   std::uint16_t codes = 0;
 };
 
+// The operands of the OP_LOADW or OP_LOADIV that loads the value of a table of statistics.
+struct NumericVariable {
+  enum class Type : std::uint8_t { Real, Integer, Long };
+  Type type = Type::Real;
+  std::uint32_t recordWord = 0;
+};
+
 struct Tabulation {
   CountedTable table;
   std::span<const Instruction> weights;  // The instructions that set them.
-  CodedVariable rows;
+  CodedVariable rows;                    // Unless the table sums a value.
+  std::optional<NumericVariable> value;  // For a table of statistics.
   std::span<const Instruction> columns;  // The instructions that fill list B.
   // The instruction behind it, unless that begins the next tabulation of the list and that one has
   // the same weights and columns.
@@ -84,16 +94,25 @@ struct Sweep {
   const Instruction* blockEnd = nullptr;  // Of the last block.
 };
 
+// An assignment of one value, which the arithmetic only passes on: the handler of the load does the
+// load, and the code goes on behind the end of the expression.
+struct LoneValue {
+  Handler load;                       // The handler that the shortcut replaces.
+  const Instruction* push = nullptr;  // The OP_APUSH behind the load.
+};
+
 struct Shortcuts {
   std::vector<Categories> categories;
   std::vector<Definition> definitions;
   std::vector<Tabulation> tabulations;
   std::vector<Sweep> sweeps;
+  std::vector<LoneValue> loneValues;
 };
 
 // Each looks through the loaded code for its kind of statement.
 void AddDefinitionShortcuts(COMTXI& tx);
 void AddTableShortcuts(COMTXI& tx);
+void AddAssignmentShortcuts(COMTXI& tx);
 
 // On unless turned off. Tests turn them off for a while, to hold every file that a job writes with
 // them to what the plain instructions write.

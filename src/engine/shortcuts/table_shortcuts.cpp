@@ -2,8 +2,10 @@
 #include <optional>
 
 #include "engine/interpreter/control_opcodes.h"
+#include "engine/interpreter/rounding.h"
 #include "engine/shortcuts/shortcuts.h"
 #include "engine/tables/cell_counter.h"
+#include "formats/data_file/record_fields.h"
 
 namespace zq::engine {
 namespace {
@@ -46,6 +48,28 @@ template <typename Counter>
   counter.AddToRows(tabulation.table, {codes, count});
 }
 
+// What OP_LOADW or OP_LOADIV would load from the record.
+double RecordValue(const NumericVariable& variable, const std::uint16_t* record) {
+  const std::uint16_t* const words = record + variable.recordWord - 1;
+  switch (variable.type) {
+    case NumericVariable::Type::Real:
+      return GetNumber<double>(words);
+    case NumericVariable::Type::Integer:
+      return IntegerToReal(Missing32To64(GetNumber<std::int32_t>(words)));
+    case NumericVariable::Type::Long:
+      return IntegerToReal(GetNumber<std::int64_t>(words));
+  }
+  return kUndefinedReal;
+}
+
+template <typename Counter>
+[[gnu::always_inline]] inline void CountRecord(COMTXI& tx, const Counter& counter,
+                                               const Tabulation& tabulation,
+                                               const std::uint16_t* record, double factor) {
+  if (!tabulation.value) return CountRows(tx, counter, tabulation, record);
+  AddStatistics(counter, tabulation.table, RecordValue(*tabulation.value, record), factor);
+}
+
 Flow Tabulate(COMTXI& tx, const Instruction& in) {
   const Tabulation* const first = &tx.shortcuts.tabulations[in.shortcut];
   const Tabulation* last = first;
@@ -54,7 +78,7 @@ Flow Tabulate(COMTXI& tx, const Instruction& in) {
   SetWeightsAndColumns(tx, *first);
   WithCellCounter(tx, first->table, [&](const auto& counter) {
     for (const Tabulation& tabulation : std::span(first, last + 1))
-      CountRows(tx, counter, tabulation, tx.records.words);
+      CountRecord(tx, counter, tabulation, tx.records.words, CountedFactor(tx));
   });
   tx.control.resume = last->resume;
   return Flow::Resume;
@@ -65,6 +89,7 @@ struct RecordGroup {
   struct Member {
     const std::uint16_t* words;
     Amounts amounts;
+    double factor;
     std::size_t columnCount;
   };
   std::vector<Member> members;
@@ -83,22 +108,38 @@ void GatherGroup(COMTXI& tx, const Tabulation& tabulation, std::uint32_t first,
     SetWeightsAndColumns(tx, tabulation);
     const std::span<const std::uint32_t> columns = RecordColumns(tx, tabulation.table.columns);
     if (columns.empty()) continue;
-    group.members.push_back({records.words, RecordAmounts(tx), columns.size()});
+    group.members.push_back({records.words, RecordAmounts(tx), CountedFactor(tx), columns.size()});
     group.columns.insert(group.columns.end(), columns.begin(), columns.end());
   }
 }
 
-// Takes a copy of the tabulation, which the compiler can then keep in registers.
-template <typename Counter>
-void CountGroup(COMTXI& tx, Counter counter, const Tabulation tabulation,
-                const RecordGroup& group) {
+// Calls `count` with the counter set for each member in turn, and the member.
+template <typename Counter, typename Count>
+[[gnu::always_inline]] inline void ForEachMember(Counter counter, const RecordGroup& group,
+                                                 Count count) {
   const std::uint32_t* columns = group.columns.data();
   for (const RecordGroup::Member& member : group.members) {
     counter.columns = {columns, member.columnCount};
     counter.amounts = member.amounts;
     columns += member.columnCount;
-    CountRows(tx, counter, tabulation, member.words);
+    count(counter, member);
   }
+}
+
+// Takes a copy of the tabulation, which the compiler can then keep in registers. The kind of
+// table is chosen once for the group, to keep the loop over the coded tables as tight as it was.
+template <typename Counter>
+void CountGroup(COMTXI& tx, Counter counter, const Tabulation tabulation,
+                const RecordGroup& group) {
+  if (const std::optional<NumericVariable> value = tabulation.value) {
+    return ForEachMember(
+        counter, group, [&](const Counter& set, const RecordGroup::Member& member) {
+          AddStatistics(set, tabulation.table, RecordValue(*value, member.words), member.factor);
+        });
+  }
+  ForEachMember(counter, group, [&](const Counter& set, const RecordGroup::Member& member) {
+    CountRows(tx, set, tabulation, member.words);
+  });
 }
 
 bool AnyRecordWaitsIn(const Records& records, const Block& code) {
@@ -142,14 +183,36 @@ std::optional<CodedVariable> ReadRows(const Instruction& in) {
   return CodedVariable{true, in.U32(1), in.Word(3), in.Word(4), in.Word(4)};
 }
 
+// A value that the shortcut reads from the record as the instruction would.
+std::optional<NumericVariable> ReadValue(const Instruction& in) {
+  using enum NumericVariable::Type;
+  if (in.opcode == OP_LOADW) return NumericVariable{Real, in.U32(1)};
+  if (in.opcode != OP_LOADIV) return std::nullopt;
+  if (in.Word(3) == sizeof(std::int32_t)) return NumericVariable{Integer, in.U32(1)};
+  if (in.Word(3) == sizeof(std::int64_t)) return NumericVariable{Long, in.U32(1)};
+  return std::nullopt;
+}
+
+// A table of statistics sums the value that OP_SUMV takes. The load of it looks like one of the
+// weights', so the run of those has taken it in as its last instruction; this gives it back.
+std::optional<NumericVariable> ReadSummedValue(std::span<const Instruction>& weights) {
+  if (weights.empty()) return std::nullopt;
+  const std::optional<NumericVariable> value = ReadValue(weights.back());
+  weights = weights.first(weights.size() - 1);
+  return value;
+}
+
 // From behind an OP_RESET.
 std::optional<Tabulation> ReadTabulation(const Instruction* in) {
-  const std::span<const Instruction> weights = ReadRun(in, kWeightOpcodes);
-  const std::optional<CodedVariable> rows = ReadRows(*in++);
-  if (!rows || in->opcode != OP_LISTB) return std::nullopt;
+  std::span<const Instruction> weights = ReadRun(in, kWeightOpcodes);
+  const bool statistics = in->opcode == OP_SUMV;
+  const std::optional<NumericVariable> value = statistics ? ReadSummedValue(weights) : std::nullopt;
+  const std::optional<CodedVariable> rows = statistics ? CodedVariable{} : ReadRows(*in);
+  ++in;
+  if ((statistics && !value) || !rows || in->opcode != OP_LISTB) return std::nullopt;
   const std::span<const Instruction> columns = ReadRun(in, kColumnOpcodes);
-  if (in->opcode != OP_TABCOUNT) return std::nullopt;
-  return Tabulation{CountedTable(*in), weights, *rows, columns, in + 1};
+  if (in->opcode != (statistics ? OP_TABINC : OP_TABCOUNT)) return std::nullopt;
+  return Tabulation{CountedTable(*in), weights, *rows, value, columns, in + 1};
 }
 
 bool IsSameCode(std::span<const Instruction> first, std::span<const Instruction> second) {

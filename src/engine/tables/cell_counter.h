@@ -16,10 +16,16 @@ namespace zq::engine {
 // What a record adds to each section: its weight, its count and its squared weight.
 using Amounts = std::array<double, 3>;
 
+// The factor of a record; an undefined one counts as 0. A table of single cells counts it for its
+// statistics in place of the count.
+inline double CountedFactor(const COMTXI& tx) {
+  return tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+}
+
 // From the weight registers.
 inline Amounts RecordAmounts(const COMTXI& tx) {
   const double weight = tx.reg.weight == kUndefinedReal ? 0 : tx.reg.weight;
-  const double factor = tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+  const double factor = CountedFactor(tx);
   return {weight * factor, tx.run.zqvars.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
 }
 
@@ -69,6 +75,33 @@ struct CellCounter {
     if (table.threeLineTotal && totalLine < table.rows.size) AddToRow(table, totalLine);
   }
 };
+
+// The rows of a table of statistics.
+enum StatisticsRow : std::size_t { kCountRow, kValidRow, kSumRow, kSquaresRow, kStatisticsRows };
+
+// A weight of 0 adds nothing, even of an infinite value.
+inline Amounts Times(Amounts amounts, double x) {
+  for (double& amount : amounts) amount = amount == 0 ? 0 : x * amount;
+  return amounts;
+}
+
+// Counts a record whose value is `x` into the rows of a table of statistics: every record, those
+// with a value, the sum of the values and the sum of their squares. The counter holds the record's
+// columns and amounts.
+template <typename Counter>
+[[gnu::always_inline]] inline void AddStatistics(Counter counter, const CountedTable& table,
+                                                 double x, double factor) {
+  if (x == kUndefinedReal && table.definedOnly) return;
+  if (table.kind == CellKind::SingleWeighted) counter.amounts[1] = factor;
+  const Amounts weights = counter.amounts;
+  counter.AddToRow(table, kCountRow);
+  if (x == kUndefinedReal) return;
+  counter.AddToRow(table, kValidRow);
+  counter.amounts = Times(weights, x);
+  counter.AddToRow(table, kSumRow);
+  counter.amounts = Times(weights, x * x);
+  counter.AddToRow(table, kSquaresRow);
+}
 
 // Calls `count` with a CellCounter for that kind of cell, still without columns and amounts.
 template <typename Count>

@@ -7,8 +7,6 @@
 namespace zq::engine {
 namespace {
 
-enum StatisticsRow : std::size_t { kCountRow, kValidRow, kSumRow, kSquaresRow, kStatisticsRows };
-
 Flow TX_CountCells(COMTXI& tx, const Instruction& in) {
   if (tx.reg.countSkip) return Flow::Next;
   const CountedTable table(in);
@@ -17,29 +15,12 @@ Flow TX_CountCells(COMTXI& tx, const Instruction& in) {
   return Flow::Next;
 }
 
-// A weight of 0 adds nothing, even of an infinite value.
-Amounts Times(Amounts amounts, double x) {
-  for (double& amount : amounts) amount = amount == 0 ? 0 : x * amount;
-  return amounts;
-}
-
 Flow CountStatistics(COMTXI& tx, const Instruction& in) {
   const CountedTable table(in);
   const double x = tx.reg.sumValue;
   if (x == kUndefinedReal && table.definedOnly) return Flow::Next;
-  WithCellCounter(tx, table, [&](auto counter) {
-    if (table.kind == CellKind::SingleWeighted) {
-      counter.amounts[1] = tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
-    }
-    const Amounts weights = counter.amounts;
-    counter.AddToRow(table, kCountRow);
-    if (x == kUndefinedReal) return;
-    counter.AddToRow(table, kValidRow);
-    counter.amounts = Times(weights, x);
-    counter.AddToRow(table, kSumRow);
-    counter.amounts = Times(weights, x * x);
-    counter.AddToRow(table, kSquaresRow);
-  });
+  WithCellCounter(
+      tx, table, [&](const auto& counter) { AddStatistics(counter, table, x, CountedFactor(tx)); });
   return Flow::Next;
 }
 
