@@ -35,6 +35,18 @@ constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::WrongItemCountInText, "There must be one label for each code, with ; between."},
     {RunMessage::TextNeededForTable,
      "V is its row labels, H its column labels and VT its title: give them with X and XT."},
+    {RunMessage::DataFileVariablesDiffer,
+     "The script changed since the file was written: run in full the one that wrote it."},
+    {RunMessage::DataFileKindsDiffer,
+     "The script changed since the file was written: run in full the one that wrote it."},
+    {RunMessage::TablesFileTablesDiffer,
+     "The tables changed since the file was written: run in full the one that wrote it."},
+    {RunMessage::TablesFileCellKindsDiffer,
+     "The tables changed since the file was written: run in full the one that wrote it."},
+    {RunMessage::CodeForCsvData, "Compile the script again for this data, with C in the run."},
+    {RunMessage::CodeForColumnData, "Compile the script again for this data, with C in the run."},
+    {RunMessage::NoWriteLeavesNoRecords,
+     "Leave out NOWRITE to count tables, or run the DATA stage without them."},
 };
 
 }  // namespace

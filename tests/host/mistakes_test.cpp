@@ -92,6 +92,21 @@ TEST_F(Mistake, InTheTargetsIsNamedWithItsStage) {
               HasSubstr("weighted.stp, stage 3 (manip): F 470 Values do not add to total"));
 }
 
+// A later run that cannot go on from an earlier one says which run to make again.
+TEST_F(Mistake, BetweenRunsSaysWhatToRunAgain) {
+  ASSERT_EQ(Shell(job, "zq first").exitCode, 0);
+  const Outcome otherData = Shell(job, "cp library.csv library.asc && zq first EP C=library.asc");
+  EXPECT_EQ(otherData.exitCode, 1);
+  EXPECT_THAT(otherData.output,
+              HasSubstr("A 570 Code compiled for CSV data cannot read data in columns\n"));
+  EXPECT_THAT(otherData.output, HasSubstr("Compile the script again for this data"));
+  const Outcome changed = Try("zq first C && zq first X EXPORT=CSV", "first.stp",
+                              "SERIAL NUMBER 'id',", "SERIAL NUMBER 'id', DS $extra = $*/1-3,");
+  EXPECT_EQ(changed.exitCode, 1);
+  EXPECT_THAT(changed.output, HasSubstr("F 560 IDF written under other variables"));
+  EXPECT_THAT(changed.output, HasSubstr("run in full the one that wrote it"));
+}
+
 TEST_F(Mistake, KeepsItsLineInAScriptSavedWithAMarkAndCarriageReturns) {
   job.Write("job.stp",
             "\xEF\xBB\xBFSTART CONTROL,\r\n\r\nC=library.csv, NOSUCH,\r\nFINISH CONTROL,\r\n\r\n"
