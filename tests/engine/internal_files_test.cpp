@@ -27,6 +27,12 @@ int CountFrom(TablesJob& job, std::string_view control, std::string_view tables 
   return job.Run(Stage("CONTROL", control) + Stage("TABLES", tables), "CE");
 }
 
+// The lines with which the log names a file and says that it was never completed.
+std::string IncompleteFile(const TablesJob& job, std::string_view name) {
+  return ">>" + job.Path(name) +
+         "\n>>F 582 File incomplete: the run that wrote it failed or was stopped";
+}
+
 TEST(InternalFiles, LaterRunsAddRecordsOrCounts) {
   TablesJob job;
   ASSERT_EQ(job.Count(kBySex, "ADDTAB,"), 0) << job.log();
@@ -185,7 +191,8 @@ TEST(InternalFiles, ADamagedDataFileIsRefused) {
       {"another kind of file", changed(20, '?'), ".IDF A"},
       {"a damaged start of the magic", changed(0, '?'), ".IDF A"},
       {"a damaged end of its first part", changed(13, '?'), ".IDF A"},
-      {"never completed", changed(kStateOffset, 0), ".IDF B"},
+      {"never completed", changed(kStateOffset, 0), IncompleteFile(job, "kfile/data.idf")},
+      {"complete under a MINSHOW of none", changed(kStateOffset, 11), ".IDF B"},
       {"a later version", changed(106, 5), "later version"},
       {"other records", changed(120, 12), "IDF not compatible"},
       {"a count that is too high", changed(112, 7), "M00141"},
@@ -212,8 +219,22 @@ TEST(InternalFiles, AFailedRunLeavesItsFilesIncomplete) {
   EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 1);
   EXPECT_EQ(job.Read("kfile/job.itf").at(kStateOffset), 0);
   EXPECT_EQ(job.Count(kBySex, "ADDTAB,"), -1);
-  EXPECT_THAT(job.log(), HasSubstr(".ITF B"));
-  EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 0);
+  EXPECT_THAT(job.log(), HasSubstr(IncompleteFile(job, "kfile/job.itf")));
+  // Refused before it wrote anything, the run leaves the data file complete.
+  EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 1);
+}
+
+TEST(InternalFiles, AnIncompleteDataFileIsNamedAsIncomplete) {
+  TablesJob job;
+  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions));
+  ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
+  ASSERT_EQ(CountFrom(job, "IDF='base',"), 0) << job.log();
+  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") +
+                            Stage("DATA", std::string(kSmallDefinitions) + "IF $SEX/2, GOBACK,"));
+  ASSERT_EQ(job.RunFile("base.stp", "CE"), -1);
+  EXPECT_EQ(CountFrom(job, "IDF='base',"), -1);
+  EXPECT_THAT(job.log(), HasSubstr(IncompleteFile(job, "kfile/base.idf")));
+  EXPECT_THAT(job.log(), Not(HasSubstr("Disk file error")));
 }
 
 TEST(InternalFiles, AFailedRunLosesNothingThatEarlierRunsGathered) {
@@ -292,6 +313,76 @@ TEST(InternalFiles, TheFirstWaveStartsTheFileThatLaterWavesExtend) {
   EXPECT_THAT(job.log(), HasSubstr("kfile/job.idf: The above file could not be found."));
   EXPECT_EQ(job.Read("job.idf"), waves);
   EXPECT_FALSE(job.Exists("kfile/job.idf"));
+}
+
+// A run that is refused the files it would add to, or take tables from, is refused before it writes
+// any of its internal files: its earlier respondents are still there for another script to count.
+TEST(InternalFiles, ARefusedRunLeavesTheFilesOfEarlierRunsAsTheyWere) {
+  const auto script = [](std::string_view control, std::string_view tables) {
+    return Stage("CONTROL", "C='job.asc'," + std::string(control)) +
+           Stage("DATA", kSmallDefinitions) + Stage("TABLES", tables);
+  };
+  const struct {
+    std::string why, weights, changedWeights, base, changedBase, steps, refusedFile;
+  } cases[] = {
+      {"its tables renamed under ADDTAB", "", "", script("", kBySex),
+       script("", "T #RENAMED=$SEX*,"), "CE C=wave2.asc ADDTAB", "kfile/base.itf"},
+      {"the tables that it takes over changed", script("", kBySex),
+       script("", "T #FIRST=$BRAND*, T #T=$SEX*,"), script("ITF='weights',", "T #OWN=$SEX*,"), "",
+       "E", "kfile/weights.itf"},
+  };
+  for (const auto& [why, weights, changedWeights, base, changedBase, steps, refusedFile] : cases) {
+    SCOPED_TRACE(why);
+    TablesJob job;
+    job.Write("wave2.asc", "0072\n0081\n");
+    if (!weights.empty()) {
+      job.Write("weights.stp", weights);
+      ASSERT_EQ(job.RunFile("weights.stp", "CE"), 0) << job.log();
+    }
+    job.Write("base.stp", base);
+    ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
+    const std::string records = job.Read("kfile/base.idf");
+    const std::string tables = job.Read("kfile/base.itf");
+
+    if (!changedWeights.empty()) {
+      job.Write("weights.stp", changedWeights);
+      ASSERT_EQ(job.RunFile("weights.stp", "CE"), 0) << job.log();
+    }
+    if (!changedBase.empty()) job.Write("base.stp", changedBase);
+    EXPECT_EQ(job.RunFile("base.stp", steps), -1);
+    EXPECT_THAT(job.log(), HasSubstr(">>" + job.Path(refusedFile) + "\n>>read through the layout"));
+    EXPECT_THAT(job.log(), HasSubstr("F 562 ITF written under other tables"));
+    EXPECT_EQ(job.Read("kfile/base.idf"), records);
+    EXPECT_EQ(job.Read("kfile/base.itf"), tables);
+    ASSERT_EQ(CountFrom(job, "IDF='base',"), 0) << job.log();
+    EXPECT_EQ(job.Section("T"), (Cells{6, 3, 3}));
+  }
+}
+
+// The earlier waves' records are in the layout of the last DATA stage, which an earlier one that
+// stores other variables cannot extend.
+TEST(InternalFiles, AddedWavesNeedTheSameVariablesInEveryDataStage) {
+  TablesJob job;
+  const std::string script =
+      Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
+      Stage("TABLES", kBySex) +
+      Stage("DATA", "SERIAL NUMBER IN COLUMNS 1-3,\nD S$SEX=$4/1-2,\nD W$WT=$8-9/10,\n") +
+      Stage("TABLES", "T #AGAIN=$SEX*,");
+  job.Write("job.stp", script);
+  ASSERT_EQ(job.RunFile("job.stp", "CE ADDWRT"), 0) << job.log();
+  EXPECT_EQ(job.Section("AGAIN"), (Cells{6, 3, 3}));
+  const std::string records = job.Read("kfile/job.idf");
+  const std::string tables = job.Read("kfile/job.itf");
+
+  job.Write("job.asc", "0072\n0081\n");
+  EXPECT_EQ(job.RunFile("job.stp", "CE ADDWRT"), -1);
+  EXPECT_THAT(job.log(),
+              HasSubstr(">>Stages 1 and 3\n"
+                        ">>F 581 ADDWRT needs every DATA stage to store the same variables"));
+  EXPECT_THAT(job.log(), Not(HasSubstr("IDF written under other variables")));
+  EXPECT_THAT(job.log(), Not(HasSubstr("IDF not compatible")));
+  EXPECT_EQ(job.Read("kfile/job.idf"), records);
+  EXPECT_EQ(job.Read("kfile/job.itf"), tables);
 }
 
 TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {

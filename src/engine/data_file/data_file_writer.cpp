@@ -8,6 +8,7 @@
 #include "formats/data_file/record_codec.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
+#include "framework/text/strings.h"
 
 namespace zq::engine {
 namespace {
@@ -60,28 +61,49 @@ std::int64_t EndOfRecords(RunContext& run, const InternalFile& file, const IdfHe
   return end;
 }
 
+// The variables that a DATA stage writes. Nothing after a report.
+std::optional<LayoutStamp> WrittenLayout(COMTXI& tx, const StageHeader& stage) {
+  RunContext& run = tx.run;
+  std::optional<LayoutStamp> layout =
+      StageDataFileLayout(run, FileUnit::Code, tx.compiled.codeHeader, stage);
+  if (!layout) RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, FileUnit::Code));
+  return layout;
+}
+
+// The header of the file that ADDWRT extends, opened to be written. Nothing after a report.
+std::optional<IdfHeader> OpenHeaderToExtend(COMTXI& tx) {
+  RunContext& run = tx.run;
+  if (ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Update) != 0) return std::nullopt;
+  const InternalFile& file = OwnFile(tx);
+  std::optional<IdfHeader> header = ReadIdfHeader(run, *file.handle, file.name, ".IDF (ADDWRT)");
+  if (!header || !CanExtend(run, *header, file.name)) return std::nullopt;
+  return header;
+}
+
+// Whether records of this size and layout may follow those that the header counts.
+int CheckExtendable(RunContext& run, const IdfHeader& header, std::uint32_t recordWords,
+                    const LayoutStamp& layout, std::string_view name) {
+  if (header.recordWords != recordWords) {
+    RunMessageLog(run, RunMessage::IdfNotCompatible);
+    return -1;
+  }
+  return CheckLayoutStamp(run, StampedFile::Data, header.layout, layout, name,
+                          FLNAME(run, FileUnit::Code));
+}
+
 // A later DATA stage of the run finds the records of the stage before it behind those of earlier
 // runs, and writes its own in their place.
 int OpenToExtend(COMTXI& tx, const LayoutStamp& layout) {
   RunContext& run = tx.run;
-  if (ZQOpenInternalFile(run, InternalUnit::IDF, InternalMode::Update) != 0) return -1;
+  const std::optional<IdfHeader> header = OpenHeaderToExtend(tx);
+  if (!header) return -1;
   const InternalFile& file = OwnFile(tx);
-  const std::optional<IdfHeader> header =
-      ReadIdfHeader(run, *file.handle, file.name, ".IDF (ADDWRT)");
-  if (!header || !CanExtend(run, *header, file.name)) return -1;
   const RecordsBeforeRun& before = tx.idf.beforeRun;
   const bool laterStage = before.known;
   const std::uint32_t earlier = laterStage ? before.count : header->recordCount;
   LogLong(run, LogLevel::Info, "Records already on IDF", earlier);
   if (earlier == 0) return 0;
-  if (header->recordWords != tx.stage.header.idfWords) {
-    RunMessageLog(run, RunMessage::IdfNotCompatible);
-    return -1;
-  }
-  if (CheckLayoutStamp(run, StampedFile::Data, header->layout, layout, file.name,
-                       FLNAME(run, FileUnit::Code)) != 0) {
-    return -1;
-  }
+  if (CheckExtendable(run, *header, tx.stage.header.idfWords, layout, file.name) != 0) return -1;
 
   const std::int64_t end = laterStage ? before.endBytes : EndOfRecords(run, file, *header);
   if (end < 0) return -1;
@@ -207,7 +229,57 @@ int CompleteWrittenFile(COMTXI& tx) {
   return 0;
 }
 
+// The DATA stages that will write the file: each one up to the first that stores no variables,
+// which leaves the rest of the run under NOWRITE.
+std::span<const DataStage> WritingStages(std::span<const DataStage> stages) {
+  const auto storesNothing = [](const DataStage& stage) {
+    return stage.header.idfVariableCount == 0;
+  };
+  return stages.first(std::ranges::find_if(stages, storesNothing) - stages.begin());
+}
+
+// The layout in which every stage writes its records. Each later stage writes the wave in place of
+// what the one before it wrote, so the earlier waves are in the last stage's layout, and a stage
+// that stores other variables would add records that do not match them. Nothing after a report.
+std::optional<LayoutStamp> CommonLayout(COMTXI& tx, std::span<const DataStage> writing) {
+  const std::optional<LayoutStamp> first = WrittenLayout(tx, writing.front().header);
+  if (!first) return std::nullopt;
+  for (const DataStage& stage : writing.subspan(1)) {
+    const std::optional<LayoutStamp> layout = WrittenLayout(tx, stage.header);
+    if (!layout) return std::nullopt;
+    if (*layout != *first || stage.header.idfWords != writing.front().header.idfWords) {
+      RunMessageLogText(tx.run, RunMessage::AddwrtStagesDiffer,
+                        Format("Stages %zu and %zu", writing.front().number, stage.number));
+      return std::nullopt;
+    }
+  }
+  return first;
+}
+
+int CheckFileToExtend(COMTXI& tx, std::span<const DataStage> writing) {
+  RunContext& run = tx.run;
+  const std::optional<IdfHeader> header = OpenHeaderToExtend(tx);
+  if (!header) return -1;
+  if (header->recordCount == 0) return 0;
+  const std::optional<LayoutStamp> layout = CommonLayout(tx, writing);
+  if (!layout) return -1;
+  const InternalFile& file = OwnFile(tx);
+  if (CheckExtendable(run, *header, writing.front().header.idfWords, *layout, file.name) != 0)
+    return -1;
+  return EndOfRecords(run, file, *header) < 0 ? -1 : 0;
+}
+
 }  // namespace
+
+int CheckDataFileToExtend(COMTXI& tx, std::span<const DataStage> stages) {
+  RunContext& run = tx.run;
+  const std::span<const DataStage> writing = WritingStages(stages);
+  if (run.newIdf || run.noWrite || writing.empty() || !InternalFileExists(run, InternalUnit::IDF))
+    return 0;
+  const int checked = CheckFileToExtend(tx, writing);
+  const int closed = ZQCloseInternalFile(run, InternalUnit::IDF);
+  return checked == 0 && closed == 0 ? 0 : -1;
+}
 
 int OpenDataFileToWrite(COMTXI& tx) {
   RunContext& run = tx.run;
@@ -217,12 +289,8 @@ int OpenDataFileToWrite(COMTXI& tx) {
     return 0;
   }
   SetStatusLine(run, 2, "Open IDF");
-  const std::optional<LayoutStamp> layout =
-      StageDataFileLayout(run, FileUnit::Code, tx.compiled.codeHeader, tx.stage.header);
-  if (!layout) {
-    RunMessageLogText(run, RunMessage::DiskFileError, FLNAME(run, FileUnit::Code));
-    return -1;
-  }
+  const std::optional<LayoutStamp> layout = WrittenLayout(tx, tx.stage.header);
+  if (!layout) return -1;
   StartEmptyFile(tx, *layout);
   // The first wave of a tracker starts the file that later waves extend, as ADDTAB does.
   if (!run.newIdf && !InternalFileExists(run, InternalUnit::IDF)) {

@@ -10,6 +10,17 @@ namespace zq::engine {
 // The level of WRITE MARK that the start of each record marks.
 inline constexpr int kRecordMarkLevel = 2;
 
+// A DATA stage of the run, numbered from 1 among all its stages.
+struct DataStage {
+  std::size_t number = 0;
+  StageHeader header;
+};
+
+// Under ADDWRT, before the run writes any file: whether the stages, in order, can extend the file
+// that earlier runs left. The file is checked as each stage will check it when it opens it, and
+// the stages must all store the same variables. Returns -1 after a report.
+[[nodiscard]] int CheckDataFileToExtend(COMTXI& tx, std::span<const DataStage> stages);
+
 // Creates the file, or under ADDWRT opens it to be extended.
 [[nodiscard]] int OpenDataFileToWrite(COMTXI& tx);
 

@@ -16,6 +16,10 @@ std::optional<Header> ReadHeader(RunContext& run, platform::File& file, std::str
   StoredBytes<kBytes> bytes;
   if (ReadWhole(run, file, name, 0, bytes) != 0) return std::nullopt;
   std::optional<Header> header = decode(bytes);
+  if (header && header->state == FileState::BeingWritten) {
+    RunMessageLogText(run, RunMessage::FileIncomplete, name);
+    return std::nullopt;
+  }
   if (!header || !header->IsComplete()) {
     RunMessageLogText(run, RunMessage::DiskFileError, std::string(label) + (header ? " B" : " A"));
     return std::nullopt;

@@ -25,8 +25,9 @@ int ReportUnreadable(RunContext& run, std::string_view name, bool damaged);
 [[nodiscard]] int WriteWhole(RunContext& run, platform::File& file, std::string_view name,
                              std::int64_t offset, std::span<const std::uint8_t> bytes);
 
-// The header of a complete file, to whose MINSHOW the run's is raised. A file of another kind is
-// reported with the label and " A", an incomplete one with the label and " B".
+// The header of a complete file, to whose MINSHOW the run's is raised. A file that its run left
+// incomplete is reported by its name; one of another kind with the label and " A", and one in any
+// other state that is not complete with the label and " B".
 std::optional<IdfHeader> ReadIdfHeader(RunContext& run, platform::File& file, std::string_view name,
                                        std::string_view label);
 std::optional<ItfHeader> ReadItfHeader(RunContext& run, platform::File& file, std::string_view name,

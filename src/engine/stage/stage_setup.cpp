@@ -7,6 +7,7 @@
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
 #include "engine/stage/stage_memory.h"
+#include "engine/tables/tables_store.h"
 #include "formats/raw_data/card_codecs.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"
@@ -101,6 +102,27 @@ int CheckRecordsAreKept(COMTXI& tx) {
   return -1;
 }
 
+// The DATA stages among those that the run executes, which come one after another from the first.
+// A stage that cannot be read ends them; its own set-up reports it.
+std::vector<DataStage> DataStagesToRun(COMTXI& tx) {
+  const CompiledFiles& compiled = tx.compiled;
+  std::vector<DataStage> stages;
+  for (std::size_t index = 0; index < compiled.codeHeader.stagePos.size(); ++index) {
+    const std::optional<StageHeader> header =
+        ReadStageHeader(tx.run, FileUnit::Code, compiled.codeHeader, index);
+    if (!header || !IsConsistent(*header) || !IsExecuted(header->type)) break;
+    if (header->type == StageType::Data) stages.push_back({.number = index + 1, .header = *header});
+  }
+  return stages;
+}
+
+// Every check that could refuse the run a file of an earlier run, which it extends or takes tables
+// from, is made before the run writes any file: a refused run leaves them all as they were.
+int CheckFilesOfEarlierRuns(COMTXI& tx) {
+  if (CheckDataFileToExtend(tx, DataStagesToRun(tx)) != 0) return -1;
+  return CheckTablesOfEarlierRuns(tx);
+}
+
 int PrepareDataFile(COMTXI& tx) {
   RunContext& run = tx.run;
   if (tx.stage.type == StageType::Data) {
@@ -171,6 +193,7 @@ SetupResult TX_SetupStage(COMTXI& tx) {
   if (number > tx.compiled.codeHeader.stagePos.size()) return SetupResult::NoMoreStages;
   if (ReadHeader(tx) != 0) return SetupResult::Failed;
   if (!IsExecuted(tx.stage.type)) return SetupResult::NoMoreStages;
+  if (number == 1 && CheckFilesOfEarlierRuns(tx) != 0) return SetupResult::Failed;
   return PrepareStage(tx) == 0 ? SetupResult::Ready : SetupResult::Failed;
 }
 

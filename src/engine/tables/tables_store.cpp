@@ -73,24 +73,33 @@ int WriteHeader(COMTXI& tx, FileState state) {
   return WriteWhole(tx.run, *file.handle, file.name, 0, area);
 }
 
-int OpenToAdd(COMTXI& tx) {
-  // Each run that adds to the file leaves this much spare room behind its data.
-  constexpr std::int64_t kSpareBytes = kPageBytes - kBlockBytes;
+// The header of the file that ADDTAB adds to, opened to be written, once it is known to hold the
+// run's tables. Nothing after a report.
+std::optional<ItfHeader> OpenHeaderToAddTo(COMTXI& tx) {
   RunContext& run = tx.run;
-  if (ZQOpenInternalFile(run, InternalUnit::ITF, InternalMode::Update) != 0) return -1;
-  ZQLog(run, LogLevel::Info, "Tables not zeroed (ADDTAB)");
+  if (ZQOpenInternalFile(run, InternalUnit::ITF, InternalMode::Update) != 0) return std::nullopt;
   const InternalFile& file = TablesFile(tx);
-  const std::optional<ItfHeader> header = ReadItfHeader(run, *file.handle, file.name, ".ITF");
-  if (!header) return -1;
+  std::optional<ItfHeader> header = ReadItfHeader(run, *file.handle, file.name, ".ITF");
+  if (!header) return std::nullopt;
   if (header->tableCount != tx.compiled.codeHeader.tableCount) {
     RunMessageLogText(run, RunMessage::DiskFileError, ".ITF");
-    return -1;
+    return std::nullopt;
   }
   if (CheckLayoutStamp(run, StampedFile::Tables, header->layout, tx.tables.layout, file.name,
                        FLNAME(run, FileUnit::Code)) != 0) {
-    return -1;
+    return std::nullopt;
   }
+  return header;
+}
+
+int OpenToAdd(COMTXI& tx) {
+  // Each run that adds to the file leaves this much spare room behind its data.
+  constexpr std::int64_t kSpareBytes = kPageBytes - kBlockBytes;
+  ZQLog(tx.run, LogLevel::Info, "Tables not zeroed (ADDTAB)");
+  const std::optional<ItfHeader> header = OpenHeaderToAddTo(tx);
+  if (!header) return -1;
   tx.tables.header = *header;
+  const InternalFile& file = TablesFile(tx);
   if (ReadTableData(tx, *file.handle, file.name, *header) != 0) return -1;
   return Grow(tx, tx.tables.size + kSpareBytes);
 }
@@ -107,29 +116,40 @@ std::unique_ptr<platform::File> OpenTakenOverTables(COMTXI& tx, ItfHeader& heade
                        FLNAME(run, FileUnit::Code)) != 0) {
     return nullptr;
   }
-  if (run.info)
-    LogLong(run, LogLevel::Info, "Bytes already on ITF", 2 * std::int64_t{read->fileWords});
   header = *read;
+  return file;
+}
+
+// As OpenTakenOverTables, to read the tables.
+std::unique_ptr<platform::File> StartTakingOverTables(COMTXI& tx, ItfHeader& header) {
+  std::unique_ptr<platform::File> file = OpenTakenOverTables(tx, header);
+  if (file && tx.run.info)
+    LogLong(tx.run, LogLevel::Info, "Bytes already on ITF", 2 * std::int64_t{header.fileWords});
   return file;
 }
 
 int TakeOverTables(COMTXI& tx) {
   ItfHeader header;
-  const std::unique_ptr<platform::File> file = OpenTakenOverTables(tx, header);
+  const std::unique_ptr<platform::File> file = StartTakingOverTables(tx, header);
   if (!file) return -1;
   if (ReadTableData(tx, *file, "ITF IN", header) != 0) return -1;
   return Grow(tx, RoundUp(tx.tables.size, kPageBytes));
 }
 
-// The tables taken over from ITF= come first, and end where the first stage's own tables begin.
-// Under ADDTAB they are taken afresh from that file: this run adds nothing to them, and a weight or
-// a target that they hold must be the one that the other run has now.
-int RenewTakenOverTables(COMTXI& tx) {
+// The tables taken over from ITF= come first, and end where the first stage's own tables begin:
+// these are their bytes, 0 when there are none.
+std::int64_t TakenOverBytes(const COMTXI& tx) {
   if (tx.run.itfName.empty() || tx.compiled.codeHeader.itfTableCount == 0) return 0;
-  const std::int64_t bytes = TableOffset(tx.stage.header.tableDataStart);
-  if (bytes <= 0) return 0;
+  return std::max<std::int64_t>(TableOffset(tx.stage.header.tableDataStart), 0);
+}
+
+// Under ADDTAB the tables taken over are taken afresh from their file: this run adds nothing to
+// them, and a weight or a target that they hold must be the one that the other run has now.
+int RenewTakenOverTables(COMTXI& tx) {
+  const std::int64_t bytes = TakenOverBytes(tx);
+  if (bytes == 0) return 0;
   ItfHeader header;
-  const std::unique_ptr<platform::File> file = OpenTakenOverTables(tx, header);
+  const std::unique_ptr<platform::File> file = StartTakingOverTables(tx, header);
   if (!file) return -1;
   const std::int64_t fileBytes = file->Size();
   if (fileBytes < std::max(kItfDataOffset, 2 * std::int64_t{header.fileWords})) {
@@ -179,11 +199,16 @@ int ReadLayouts(COMTXI& tx) {
   return 0;
 }
 
+// Whether ADDTAB finds a file to add to; without one, the run starts it.
+bool AddsToEarlierCounts(RunContext& run) {
+  return run.addTab && InternalFileExists(run, InternalUnit::ITF);
+}
+
 int Open(COMTXI& tx) {
   RunContext& run = tx.run;
   SetStatusLine(run, 2, "Checking ITF");
   if (ReadLayouts(tx) != 0) return -1;
-  if (run.addTab && !InternalFileExists(run, InternalUnit::ITF)) {
+  if (run.addTab && !AddsToEarlierCounts(run)) {
     RunMessageLogText(run, RunMessage::FileNotFound, ".ITF (ADDTAB)");
     run.addTab = false;
   }
@@ -204,6 +229,21 @@ int WriteTables(COMTXI& tx) {
 }
 
 }  // namespace
+
+int CheckTablesOfEarlierRuns(COMTXI& tx) {
+  RunContext& run = tx.run;
+  const bool adds = AddsToEarlierCounts(run);
+  // A run that starts its file reads every table of ITF=; one that adds, only those it renews.
+  const bool takesOver = !run.itfName.empty() && (!adds || TakenOverBytes(tx) > 0);
+  if (!adds && !takesOver) return 0;
+  if (ReadLayouts(tx) != 0) return -1;
+  if (adds) {
+    const bool checked = OpenHeaderToAddTo(tx).has_value();
+    if (ZQCloseInternalFile(run, InternalUnit::ITF) != 0 || !checked) return -1;
+  }
+  ItfHeader header;
+  return !takesOver || OpenTakenOverTables(tx, header) ? 0 : -1;
+}
 
 double TableCellValue(const TablesStore& tables, std::int64_t offset, CellKind kind) {
   if (!tables.Holds(offset, static_cast<std::int64_t>(CellBytes(kind)))) return kUndefinedReal;

@@ -61,6 +61,11 @@ constexpr std::int64_t TableOffset(std::uint32_t position) {
 double TableCellValue(const TablesStore& tables, std::int64_t offset, CellKind kind);
 void SetTableCellValue(TablesStore& tables, std::int64_t offset, CellKind kind, double value);
 
+// Before the run writes any file: whether the file that ADDTAB adds to holds the run's tables, and
+// the file that ITF= names the tables that the run took over, as the first stage's set-up will
+// check them. Returns -1 after a report.
+[[nodiscard]] int CheckTablesOfEarlierRuns(COMTXI& tx);
+
 // At each stage's set-up: makes room for its tables; the first call opens or creates the file.
 [[nodiscard]] int PrepareTablesStore(COMTXI& tx);
 
