@@ -47,6 +47,9 @@ constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::CodeForColumnData, "Compile the script again for this data, with C in the run."},
     {RunMessage::NoWriteLeavesNoRecords,
      "Leave out NOWRITE to count tables, or run the DATA stage without them."},
+    {RunMessage::AddwrtStagesDiffer,
+     "The respondents of earlier waves hold the last DATA stage's variables only."},
+    {RunMessage::FileIncomplete, "Run in full again the script that wrote it."},
 };
 
 }  // namespace
