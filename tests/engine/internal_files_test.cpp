@@ -208,6 +208,9 @@ TEST(InternalFiles, ADamagedDataFileIsRefused) {
     job.Write("kfile/data.idf", file);
     EXPECT_EQ(CountFrom(job, "IDF='data',"), -1);
     EXPECT_THAT(job.log(), HasSubstr(message));
+    if (message.starts_with(".IDF")) {
+      EXPECT_THAT(job.log(), HasSubstr(job.Path("kfile/data.idf") + "\n>>" + message + "\n"));
+    }
   }
 }
 

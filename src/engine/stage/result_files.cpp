@@ -21,6 +21,8 @@ std::optional<Header> ReadHeader(RunContext& run, platform::File& file, std::str
     return std::nullopt;
   }
   if (!header || !header->IsComplete()) {
+    // The label says which of the run's files it is, but not where it lies.
+    ZQLogUtf8(run, LogLevel::Error, std::string(name));
     RunMessageLogText(run, RunMessage::DiskFileError, std::string(label) + (header ? " B" : " A"));
     return std::nullopt;
   }
