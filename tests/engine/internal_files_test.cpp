@@ -45,6 +45,8 @@ TEST(InternalFiles, LaterRunsAddRecordsOrCounts) {
   EXPECT_EQ(job.Section("T"), (Cells{10, 3, 7}));
 
   EXPECT_EQ(job.Count("T #T=$SEX*, T #MORE=$SEX*,", "ADDTAB,"), -1);
+  EXPECT_THAT(job.log(), HasSubstr(job.Path("kfile/job.itf") +
+                                   "\n>>1 tables in the file, 2 in the code\n>>.ITF\n"));
   EXPECT_EQ(job.Count(kBySex), 0);
   EXPECT_EQ(job.Count(kBySex, "ADDWRT,", "D S$SEX=$4/1-2,"), -1);
   EXPECT_THAT(job.log(), HasSubstr("IDF not compatible"));

@@ -99,12 +99,12 @@ TEST_F(Mistake, BetweenRunsSaysWhatToRunAgain) {
   EXPECT_EQ(otherData.exitCode, 1);
   EXPECT_THAT(otherData.output,
               HasSubstr("A 570 Code compiled for CSV data cannot read data in columns\n"));
-  EXPECT_THAT(otherData.output, HasSubstr("Compile the script again for this data"));
+  EXPECT_THAT(otherData.output, HasSubstr("Compile again for this data: run the phases CEP"));
   const Outcome changed = Try("zq first C && zq first X EXPORT=CSV", "first.stp",
                               "SERIAL NUMBER 'id',", "SERIAL NUMBER 'id', DS $extra = $*/1-3,");
   EXPECT_EQ(changed.exitCode, 1);
   EXPECT_THAT(changed.output, HasSubstr("F 560 IDF written under other variables"));
-  EXPECT_THAT(changed.output, HasSubstr("run in full the one that wrote it"));
+  EXPECT_THAT(changed.output, HasSubstr("\"Runs that share files\" says what to run"));
 }
 
 TEST_F(Mistake, KeepsItsLineInAScriptSavedWithAMarkAndCarriageReturns) {

@@ -82,6 +82,11 @@ std::optional<ItfHeader> OpenHeaderToAddTo(COMTXI& tx) {
   std::optional<ItfHeader> header = ReadItfHeader(run, *file.handle, file.name, ".ITF");
   if (!header) return std::nullopt;
   if (header->tableCount != tx.compiled.codeHeader.tableCount) {
+    // The message says only which of the run's files it is.
+    ZQLogUtf8(run, LogLevel::Error, file.name);
+    ZQLogUtf8(run, LogLevel::Error,
+              std::to_string(header->tableCount) + " tables in the file, " +
+                  std::to_string(tx.compiled.codeHeader.tableCount) + " in the code");
     RunMessageLogText(run, RunMessage::DiskFileError, ".ITF");
     return std::nullopt;
   }
