@@ -1,5 +1,10 @@
 #include "driver/run_files.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "formats/code/code_file.h"
+#include "framework/files/internal_files.h"
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/messages/log.h"
@@ -92,7 +97,36 @@ int SettleItfName(RunContext& run, std::string_view text) {
   return text.empty() ? 0 : CheckSetupFileZQ(run, InternalUnit::ITF, text);
 }
 
+// The run's own code file, where a run that does not compile reads it; empty when there is none.
+std::string OwnCodeFile(const RunContext& run) {
+  const std::string_view extension = ExtensionOf(InternalUnit::ICF);
+  const ZQVars& vars = run.zqvars;
+  for (const std::string& path : {MakeKfilePath(vars.scriptFolder, vars.scriptName, extension),
+                                  MakeFullPath(vars.scriptFolder, vars.scriptName, extension)}) {
+    if (Files().Exists(path)) return path;
+  }
+  return "";
+}
+
 }  // namespace
+
+int ProtectWhatTheCompileRead(RunContext& run) {
+  if (run.runCompile) return 0;
+  const std::string codePath = OwnCodeFile(run);
+  if (codePath.empty()) return 0;
+  if (FLOPEN(run, FileUnit::Code, codePath) != 0) return -1;
+  const std::optional<CodeFileHeader> header = ReadCodeFileHeader(run, FileUnit::Code);
+  // A header that cannot be read is refused by the phase that reads the code.
+  const std::optional<std::vector<std::string>> inputs =
+      header ? ReadInputsRecord(run, FileUnit::Code, *header) : std::vector<std::string>{};
+  FLCLOSE(run, FileUnit::Code);
+  if (!inputs) {
+    RunMessageLogText(run, RunMessage::DiskFileError, codePath);
+    return -1;
+  }
+  std::ranges::copy(*inputs, std::back_inserter(run.protectedFiles));
+  return 0;
+}
 
 int CheckSkippedPhases(RunContext& run) {
   if (run.runExecute) return run.runCompile ? 0 : RequireOwnFile(run, InternalUnit::ICF);

@@ -6,6 +6,10 @@
 
 namespace zq {
 
+// A run that does not compile keeps its outputs off every file that the compile of its code read,
+// as its code file records them. Refused when that record is damaged.
+[[nodiscard]] int ProtectWhatTheCompileRead(RunContext& run);
+
 // A phase that is left out must have left its file in an earlier run.
 [[nodiscard]] int CheckSkippedPhases(RunContext& run);
 

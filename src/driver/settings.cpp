@@ -247,6 +247,7 @@ int ApplyCodeFrame(RunContext& run, const ParameterBuffer& parameters) {
 }
 
 int SettleFiles(RunContext& run, const ParameterBuffer& parameters) {
+  if (ProtectWhatTheCompileRead(run) != 0) return -1;
   if (LogRunParameterSetting(run, parameters, "EXPORT=", Rcp::Export) &&
       AddExportRequests(run, parameters.Text(Rcp::Export)) != 0) {
     return -1;

@@ -2,6 +2,10 @@
 // run does not read a file that it is writing.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -47,6 +51,90 @@ TEST(ProtectedFiles, WhatThePreProcessorReadsIsNeverReplaced) {
     EXPECT_EQ(job.Run(Script(command), parameters), -1);
     EXPECT_EQ(job.Read(file), kContent);
   }
+}
+
+// A run that does not compile does not run the pre-processor either: it learns from the code file
+// what the compile read.
+TEST(ProtectedFiles, ARunWithoutCompilingKeepsOffWhatTheCompileRead) {
+  const struct {
+    std::string_view why, command, data, file, content, compile, later;
+  } cases[] = {
+      {"a data set", "", "[*DATA d CSV='job CSV']\nXT $sex='[d.1] or [d.2]',\n", "job CSV.csv",
+       "women,men\n", "CE", "X EXPORT=CSV"},
+      {"a text included", "[*INCLUDE 'job Report.txt']", "", "job Report.txt", "T #2 = $sex *,\n",
+       "C", "EP"},
+      {"a text inserted", "[*INSERT 'job Tables.txt']", "", "job Tables.txt", "T #2 = $sex *,\n",
+       "CE", "P"},
+      {"a file whose lines are counted", "[*LINES n='job Tables.xml']", "", "job Tables.xml",
+       "one\ntwo\n", "C", "EP XTABML"},
+  };
+  for (const auto& [why, command, data, file, content, compile, later] : cases) {
+    SCOPED_TRACE(why);
+    Job job;
+    job.Write("data.asc", kData);
+    job.Write(file, content);
+    ASSERT_EQ(job.Run(Script(command, data), compile), 0) << job.log();
+
+    EXPECT_EQ(job.RunFile("job.stp", later), -1);
+    EXPECT_EQ(job.Read(file), content);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
+  }
+}
+
+// The code file of a run in phases, as far as the phases after the compile read it: without the
+// record of what the compile read, or with that record damaged.
+std::string WithInputsRecord(std::string code, std::string_view how) {
+  constexpr std::size_t kInputsPos = 32;
+  constexpr std::size_t kInputCount = 36;
+  std::uint32_t position = 0;
+  std::memcpy(&position, code.data() + kInputsPos, sizeof position);
+  if (how == "none") {
+    code.resize(position - 1);
+    std::fill_n(code.begin() + kInputsPos, 2 * sizeof position, '\0');
+  } else {
+    const std::uint32_t count = 1000;
+    std::memcpy(code.data() + kInputCount, &count, sizeof count);
+  }
+  return code;
+}
+
+TEST(ProtectedFiles, LaterPhasesGiveWhatAWholeRunGives) {
+  Job job;
+  job.Write("data.asc", kData);
+  const std::string script = Script("");
+  ASSERT_EQ(job.Run(script, "EXPORT=CSV"), 0) << job.log();
+  const std::string tables = job.Read("job Tables.txt");
+  const std::string exported = job.Read("job CSV.csv");
+  ASSERT_THAT(job.Text("job Tables.txt"),
+              HasSubstr("Total                        3\n\n    1                        1\n"
+                        "                            33%\n\n    2                        2\n"
+                        "                            67%\n"));
+  ASSERT_THAT(job.Text("job CSV.csv"), HasSubstr("\n1,1,\n2,2,\n3,2,\n"));
+
+  for (const std::string_view code : {"as compiled", "none"}) {
+    SCOPED_TRACE(code);
+    std::filesystem::remove(job.Path("job Tables.txt"));
+    std::filesystem::remove(job.Path("job CSV.csv"));
+    ASSERT_EQ(job.Run(script, "C"), 0) << job.log();
+    if (code != "as compiled") {
+      job.Write("kfile/job.icf", WithInputsRecord(job.Read("kfile/job.icf"), code));
+    }
+    ASSERT_EQ(job.RunFile("job.stp", "E"), 0) << job.log();
+    ASSERT_EQ(job.RunFile("job.stp", "P"), 0) << job.log();
+    ASSERT_EQ(job.RunFile("job.stp", "X EXPORT=CSV"), 0) << job.log();
+    EXPECT_EQ(job.Read("job Tables.txt"), tables);
+    EXPECT_EQ(job.Read("job CSV.csv"), exported);
+  }
+}
+
+TEST(ProtectedFiles, ADamagedRecordOfWhatTheCompileReadIsRefused) {
+  Job job;
+  job.Write("data.asc", kData);
+  ASSERT_EQ(job.Run(Script(""), "C"), 0) << job.log();
+  job.Write("kfile/job.icf", WithInputsRecord(job.Read("kfile/job.icf"), "damaged"));
+  EXPECT_EQ(job.RunFile("job.stp", "EP"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("kfile/job.icf\n>>F 228 Disk file error"));
+  EXPECT_FALSE(job.Exists("job Tables.txt"));
 }
 
 TEST(ProtectedFiles, ARunDoesNotReadWhatItIsWriting) {

@@ -123,6 +123,8 @@ void CompleteCodeFile(COMRTI& rt) {
     stage->tableDirectoryPos = header.tableDirectoryPos;
     RewriteCodeFile(rt, header.stagePos[i], EncodeStageHeader(*stage));
   }
+  // Behind everything that the other phases read, so that none of them meets it.
+  WriteInputsRecord(rt);
   // The header that declares the compile complete must be the last thing to reach the disk.
   if (FLFLUSH(rt.run, FileUnit::Labels) != 0 || FLFLUSH(rt.run, FileUnit::Code) != 0) return;
   header.errorLevel = rt.runErrorLevel;

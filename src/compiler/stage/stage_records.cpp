@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "compiler/work_area.h"
+#include "framework/files/paths.h"
+#include "platform/file_system.h"
 
 namespace zq::compiler {
 namespace {
@@ -117,6 +120,18 @@ void WriteTableDirectory(COMRTI& rt) {
   rt.codeHeader.itfTableCount = U16(rt.tables.takenOver);
   for (const TableDirEntry& table : rt.tables.entries)
     AppendToCodeFile(rt, EncodeTableEntry(table));
+}
+
+void WriteInputsRecord(COMRTI& rt) {
+  const std::string folder = platform::CurrentFolder();
+  std::vector<std::string> paths;
+  for (const std::string& file : rt.run.protectedFiles) {
+    std::string path = JoinPath(folder, file);
+    if (std::ranges::find(paths, path) == paths.end()) paths.push_back(std::move(path));
+  }
+  rt.codeHeader.inputsPos = U32(rt.codePos);
+  rt.codeHeader.inputCount = U32(std::ssize(paths));
+  AppendToCodeFile(rt, EncodeInputsRecord(paths));
 }
 
 void WriteStageHeader(COMRTI& rt, StageHeader& header) {

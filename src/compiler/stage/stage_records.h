@@ -14,6 +14,10 @@ void WriteVariableDirectories(COMRTI& rt, StageHeader& header);
 // Appends the directory of all the run's tables.
 void WriteTableDirectory(COMRTI& rt);
 
+// Appends the record of every file that the run has read so far, as a full path: the script, what
+// the pre-processor took in, code frames and list files.
+void WriteInputsRecord(COMRTI& rt);
+
 // Fills in the rest of the header and writes it in its place.
 void WriteStageHeader(COMRTI& rt, StageHeader& header);
 

@@ -23,6 +23,8 @@ StageType StageTypeOf(std::string_view name) {
 
 template <typename Fields, typename Header>
 void HeaderLayout(Fields fields, Header& header) {
+  fields(32, header.inputsPos);
+  fields(36, header.inputCount);
   fields.template As<std::uint16_t>(258, header.utf8Text);
   fields(260, header.dataKind);
   fields(264, header.minShow);
@@ -142,6 +144,37 @@ std::optional<CodeFileHeader> ReadCodeFileHeader(RunContext& run, FileUnit unit)
   header.stagePos.resize(stages);
   HeaderLayout(in, header);
   return header;
+}
+
+std::vector<std::uint8_t> EncodeInputsRecord(std::span<const std::string> paths) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::string& path : paths) {
+    StoredBytes<sizeof(std::uint32_t)> length{};
+    FieldWriter{length}.As<std::uint32_t>(0, path.size());
+    bytes.insert(bytes.end(), length.begin(), length.end());
+    const std::span<const std::uint8_t> text = BytesOf(path);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+  }
+  return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadInputsRecord(RunContext& run, FileUnit unit,
+                                                         const CodeFileHeader& header) {
+  std::vector<std::string> paths;
+  if (header.inputsPos == 0) return paths;
+  FilePosition position = header.inputsPos;
+  for (std::uint32_t i = 0; i < header.inputCount; ++i) {
+    StoredBytes<sizeof(std::uint32_t)> length;
+    if (!ReadStored(run, unit, position, length)) return std::nullopt;
+    position += std::ssize(length);
+    const std::uint32_t bytes = FieldReader{length}.At<std::uint32_t>(0);
+    if (bytes == 0 || !LiesWithinFile(run, unit, position, bytes)) return std::nullopt;
+    std::string path(bytes, '\0');
+    if (!ReadStored(run, unit, position, WritableBytes(path))) return std::nullopt;
+    position += bytes;
+    paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 std::optional<StageHeader> ReadStageHeader(RunContext& run, FileUnit unit,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct CodeFileHeader : CompiledFileHeader {
   // stages, which win; the DATA stage's own header holds the same two values.
   std::uint32_t nameListPos = 0;
   std::uint32_t nameListBytes = 0;
+  // The record of the files that the compile read, behind everything else in the file. Files of
+  // older compiles hold none: their position is 0.
+  std::uint32_t inputsPos = 0;
+  std::uint32_t inputCount = 0;
 };
 
 enum class RecordMode : std::uint16_t { None, Cards, Records, BinaryRecords };
@@ -107,6 +112,15 @@ StoredBytes<kCompiledHeaderBytes> EncodeCodeFileHeader(const CodeFileHeader& hea
 StoredBytes<kStageHeaderBytes> EncodeStageHeader(const StageHeader& stage);
 
 std::optional<CodeFileHeader> ReadCodeFileHeader(RunContext& run, FileUnit unit);
+
+// The files that the compile read, as full paths: each one its length in bytes (u32), then the
+// path. A run that reads the code file without compiling keeps its outputs off them.
+std::vector<std::uint8_t> EncodeInputsRecord(std::span<const std::string> paths);
+
+// Empty for a file of an older compile; nothing when the record is damaged or lies outside the
+// file.
+std::optional<std::vector<std::string>> ReadInputsRecord(RunContext& run, FileUnit unit,
+                                                         const CodeFileHeader& header);
 
 // Stages count from 0 here. The larger stage headers of old files are converted.
 std::optional<StageHeader> ReadStageHeader(RunContext& run, FileUnit unit,
