@@ -46,7 +46,7 @@ TEST(InternalFiles, LaterRunsAddRecordsOrCounts) {
 
   EXPECT_EQ(job.Count("T #T=$SEX*, T #MORE=$SEX*,", "ADDTAB,"), -1);
   EXPECT_THAT(job.log(), HasSubstr(job.Path("kfile/job.itf") +
-                                   "\n>>1 tables in the file, 2 in the code\n>>.ITF\n"));
+                                   "\n>>Tables on ITF 1, in the code 2\n>>.ITF\n"));
   EXPECT_EQ(job.Count(kBySex), 0);
   EXPECT_EQ(job.Count(kBySex, "ADDWRT,", "D S$SEX=$4/1-2,"), -1);
   EXPECT_THAT(job.log(), HasSubstr("IDF not compatible"));

@@ -85,8 +85,8 @@ std::optional<ItfHeader> OpenHeaderToAddTo(COMTXI& tx) {
     // The message says only which of the run's files it is.
     ZQLogUtf8(run, LogLevel::Error, file.name);
     ZQLogUtf8(run, LogLevel::Error,
-              std::to_string(header->tableCount) + " tables in the file, " +
-                  std::to_string(tx.compiled.codeHeader.tableCount) + " in the code");
+              "Tables on ITF " + std::to_string(header->tableCount) + ", in the code " +
+                  std::to_string(tx.compiled.codeHeader.tableCount));
     RunMessageLogText(run, RunMessage::DiskFileError, ".ITF");
     return std::nullopt;
   }
