@@ -113,6 +113,7 @@ TEST(TakeOver, NeedsARunThatHasWhatIsWanted) {
   const Compilation onFaultyWave(job, "job", tables, "IDF=data;faulty");
   EXPECT_THAT(onFaultyWave.Diagnostics(), ElementsAre(PreviousStageHasErrors));
   EXPECT_EQ(onFaultyWave.result(), -1);
+  EXPECT_THAT(job.log(), HasSubstr(">>" + job.Path("kfile/faulty.icf") + "\n"));
   EXPECT_EQ(Compilation(job, "job", tables, "IDF=data;data").result(), 0);
   EXPECT_THAT(Compilation(StageOf("DATA", "QUIT,") + tables).Diagnostics(),
               ElementsAre(UnrecognisedStatement, PreviousStageHasErrors));

@@ -5,6 +5,7 @@
 
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
+#include "framework/messages/log.h"
 #include "platform/file_system.h"
 
 namespace zq::compiler {
@@ -36,6 +37,11 @@ class EarlierFile {
 
 int Damaged(COMRTI& rt, FileUnit unit) { return AbortOnDamage(rt, FLNAME(rt.run, unit)); }
 
+// The diagnostic alone would not say which of the scripts named it is.
+void LogFaultyScript(COMRTI& rt, FileUnit unit) {
+  ZQLogUtf8(rt.run, LogLevel::Error, FLNAME(rt.run, unit));
+}
+
 // A level that a damaged file gives may be any number.
 void InheritErrorLevel(COMRTI& rt, Severity level) {
   rt.runErrorLevel = std::max(rt.runErrorLevel, std::min(level, Severity::Abort));
@@ -54,6 +60,7 @@ int ReadDataStage(COMRTI& rt, FileUnit unit, const CodeFileHeader& header, Sever
   }
   InheritErrorLevel(rt, std::max(data->errorLevel, compileLevel));
   if (rt.runErrorLevel >= Severity::Error) {
+    if (unit != FileUnit::Code) LogFaultyScript(rt, unit);
     rterror(rt, RunMessage::PreviousStageHasErrors);
     rt.runErrorLevel = Severity::Abort;
   }
@@ -162,6 +169,7 @@ int CheckLaterWaves(COMRTI& rt) {
     const std::optional<CodeFileHeader> header = ReadCodeFileHeader(rt.run, kUnit);
     if (!header) return Damaged(rt, kUnit);
     if (header->CompileFailed()) {
+      LogFaultyScript(rt, kUnit);
       rterror(rt, RunMessage::PreviousStageHasErrors);
       rt.runErrorLevel = Severity::Abort;
       return 0;
