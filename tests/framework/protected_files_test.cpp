@@ -16,6 +16,7 @@ namespace {
 
 using test::Job;
 using testing::HasSubstr;
+using testing::Not;
 
 // Three respondents: two women, one man.
 constexpr std::string_view kData = "011\n022\n032\n";
@@ -46,6 +47,8 @@ TEST(ProtectedFiles, WhatThePreProcessorReadsIsNeverReplaced) {
     EXPECT_EQ(job.Run(Script(command), parameters), -1);
     EXPECT_EQ(job.Read(file), kContent);
     EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
+    // A writer that reports its failure gives the refusal as the reason.
+    EXPECT_THAT(job.log(), Not(HasSubstr("No such file or directory")));
 
     // Nothing is lost, so the next run meets the same file and the same refusal.
     EXPECT_EQ(job.Run(Script(command), parameters), -1);

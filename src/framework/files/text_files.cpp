@@ -163,9 +163,16 @@ std::string Encode(Encoding encoding, std::u16string_view text) {
 
 }  // namespace
 
+// A writer that goes on to report its failure to open the file gives this as the reason, in place
+// of whatever the system said last.
+constexpr std::string_view kReadByThisRun =
+    "This run has read the file, so no output may replace it";
+constexpr std::string_view kWrittenByThisRun = "Another output of this run has the same name";
+
 int CheckOutputIsNotInput(RunContext& run, std::string_view path) {
   if (IsInput(run, path)) {
     ReportMessageWithPath(run, Message::DuplicateUsage, path);
+    platform::SetLastErrorText(kReadByThisRun);
     return -1;
   }
   Remember(run.outputFiles, path);
@@ -175,6 +182,7 @@ int CheckOutputIsNotInput(RunContext& run, std::string_view path) {
 int CheckOutputIsNotTaken(RunContext& run, std::string_view path) {
   if (!IsOutput(run, path)) return 0;
   ReportMessageWithPath(run, Message::OutputNameTaken, path);
+  platform::SetLastErrorText(kWrittenByThisRun);
   return -1;
 }
 
