@@ -124,7 +124,8 @@ int ProtectWhatTheCompileRead(RunContext& run) {
     RunMessageLogText(run, RunMessage::DiskFileError, codePath);
     return -1;
   }
-  std::ranges::copy(*inputs, std::back_inserter(run.protectedFiles));
+  for (const std::string& input : *inputs)
+    run.protectedFiles.push_back(JoinPath(run.zqvars.scriptFolder, input));
   return 0;
 }
 

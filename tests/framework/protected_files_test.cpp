@@ -84,6 +84,23 @@ TEST(ProtectedFiles, ARunWithoutCompilingKeepsOffWhatTheCompileRead) {
   }
 }
 
+// What lies in the job's folder is known by where it lies within it.
+TEST(ProtectedFiles, AJobMovedAfterItsCompileStillKeepsOffWhatItRead) {
+  constexpr std::string_view kFile = "job Report.txt";
+  constexpr std::string_view kContent = "T #2 = $sex *,\n";
+  Job compiled;
+  compiled.Write("data.asc", kData);
+  compiled.Write(kFile, kContent);
+  ASSERT_EQ(compiled.Run(Script("[*INCLUDE 'job Report.txt']"), "C"), 0) << compiled.log();
+  Job moved;
+  std::filesystem::copy(
+      compiled.Path(), moved.Path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(moved.RunFile("job.stp", "EP"), -1);
+  EXPECT_EQ(moved.Read(kFile), kContent);
+  EXPECT_THAT(moved.log(), HasSubstr(std::string(kFile) + ": Using the same one twice"));
+}
+
 // The code file of a run in phases, as far as the phases after the compile read it: without the
 // record of what the compile read, or with that record damaged.
 std::string WithInputsRecord(std::string code, std::string_view how) {

@@ -126,7 +126,9 @@ void WriteInputsRecord(COMRTI& rt) {
   const std::string folder = platform::CurrentFolder();
   std::vector<std::string> paths;
   for (const std::string& file : rt.run.protectedFiles) {
-    std::string path = JoinPath(folder, file);
+    // Relative to the script's folder where it lies within it, so that the files are still known
+    // when the job's folder has been moved or copied.
+    std::string path = RelativePath(JoinPath(folder, file), rt.run.zqvars.scriptFolder);
     if (std::ranges::find(paths, path) == paths.end()) paths.push_back(std::move(path));
   }
   rt.codeHeader.inputsPos = U32(rt.codePos);
