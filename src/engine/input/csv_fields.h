@@ -29,6 +29,7 @@ class CsvIntegers {
         columnOf_(CsvInput(tx).columnOf),
         columnsInRow_(CsvInput(tx).columnsInRow),
         fields_(CsvInput(tx).csv.Fields()),
+        separator_(CsvInput(tx).csv.separator),
         ifBlank_(OptionInteger(tx, Opt::IFB)) {}
 
   // A bit for each of up to 64 variables, the last one lowest: whether its field has that value.
@@ -46,6 +47,7 @@ class CsvIntegers {
 
  private:
   // EqualTo for variables whose fields stand side by side in the line, from `column` on.
+  bool FieldEqualTo(std::int64_t value, std::size_t variable, std::uint32_t column) const;
   std::uint64_t RowEqualTo(std::int64_t value, std::size_t firstVariable, std::uint32_t column,
                            std::size_t count) const;
 
@@ -53,6 +55,7 @@ class CsvIntegers {
   std::span<const std::uint32_t> columnOf_;
   std::span<const std::uint32_t> columnsInRow_;
   CsvFields fields_;
+  char separator_;
   std::int64_t ifBlank_;
 };
 
