@@ -132,7 +132,9 @@ class RandomJob {
   }
 
   void AddFlagRow(const std::string& name) {
-    const int width = 1 + static_cast<int>(random_() % (random_() % 2 ? 12 : 40));
+    // Now and then as wide as a register, and wider.
+    constexpr int kMostFlags[] = {12, 12, 40, 40, 70};
+    const int width = 1 + static_cast<int>(random_() % kMostFlags[random_() % 5]);
     std::string definition = "DM $" + name + " = ";
     if (csv_) {
       const std::string value(Pick(random_, kCsvFlagValue));
