@@ -87,7 +87,9 @@ class OneCharacterFields {
   FourFields Of(std::uint64_t word) const {
     // Digits become 0 to 9 in the even bytes, separators 0 in the odd ones.
     const std::uint64_t values = word ^ pattern_;
-    const std::uint64_t zeros = ~BytesAbove(values ^ wanted_, 0) & kTopBits & kEvenBytes;
+    // Where every byte is as it should be, the values differ from the digit by at most 15, so no
+    // carry crosses from byte to byte.
+    const std::uint64_t zeros = ~((values ^ wanted_) + kLowSeven) & kTopBits & kEvenBytes;
     // The top bits of the even bytes, 7 + 16 j, land at 63 - j; no two products meet.
     constexpr std::uint64_t kGather = std::uint64_t{1} << 56 | std::uint64_t{1} << 39 |
                                       std::uint64_t{1} << 22 | std::uint64_t{1} << 5;
@@ -172,6 +174,11 @@ std::uint64_t CsvIntegers::RowEqualTo(std::int64_t value, std::size_t firstVaria
                       static_cast<std::uint64_t>(value));
     if (equal) return *equal;
   }
+  return FieldsEqualTo(value, firstVariable, column, count);
+}
+
+std::uint64_t CsvIntegers::FieldsEqualTo(std::int64_t value, std::size_t firstVariable,
+                                         std::uint32_t column, std::size_t count) const {
   std::uint64_t bits = 0;
   for (std::size_t i = 0; i < count; ++i)
     bits =

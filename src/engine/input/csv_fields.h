@@ -48,6 +48,9 @@ class CsvIntegers {
  private:
   // EqualTo for variables whose fields stand side by side in the line, from `column` on.
   bool FieldEqualTo(std::int64_t value, std::size_t variable, std::uint32_t column) const;
+  // Kept apart from the quicker ways, which then need fewer registers.
+  [[gnu::noinline]] std::uint64_t FieldsEqualTo(std::int64_t value, std::size_t firstVariable,
+                                                std::uint32_t column, std::size_t count) const;
   std::uint64_t RowEqualTo(std::int64_t value, std::size_t firstVariable, std::uint32_t column,
                            std::size_t count) const;
 
