@@ -186,12 +186,8 @@ std::uint64_t CsvIntegers::FieldsEqualTo(std::int64_t value, std::size_t firstVa
   return bits;
 }
 
-std::uint64_t CsvIntegers::EqualTo(std::int64_t value, std::size_t firstVariable,
-                                   std::size_t count) const {
-  if (firstVariable < columnsInRow_.size() && columnsInRow_[firstVariable] >= count) {
-    const std::uint32_t column = columnOf_[firstVariable];
-    if (column + count <= fields_.count) return RowEqualTo(value, firstVariable, column, count);
-  }
+std::uint64_t CsvIntegers::ScatteredEqualTo(std::int64_t value, std::size_t firstVariable,
+                                            std::size_t count) const {
   const CsvIntegers line = *this;  // A copy can stay in registers.
   std::uint64_t bits = 0;
   for (std::size_t variable = firstVariable; variable < firstVariable + count; ++variable) {
