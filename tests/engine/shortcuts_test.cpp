@@ -2,6 +2,7 @@
 // with the plain instructions: the data and tables files must be the same to the byte.
 #include "engine/shortcuts/shortcuts.h"
 
+#include <array>
 #include <random>
 #include <span>
 #include <string>
@@ -25,18 +26,27 @@ struct PlainInstructions {
 
 std::string Text(int value) { return std::to_string(value); }
 
+using Choices = std::span<const std::string_view>;
+
 // What a field may hold: mostly answers, and now and then something else.
 constexpr std::string_view kOneColumn[] = {"1", "2", "3", "0", "9", " ", "*", "1", "2", "1"};
 constexpr std::string_view kTwoColumns[] = {"01", "02", "10", "12", " 3", "3 ", "  ", "ab", "11"};
 constexpr std::string_view kFlagColumn[] = {"0", "1", "1", "0", " ", "2"};
 constexpr std::string_view kCsvField[] = {"1", "2", "3", "0", "", " 1", "01", "10", "x", "1"};
 constexpr std::string_view kCsvFlag[] = {"0", "1", "0", "1", "", "2", " 1", "1"};
+// A respondent's whole row of CSV flags: mixed, of single characters, or not asked at all. A quoted
+// field has the line rewritten without its quotes.
+constexpr std::string_view kCsvOneCharacterFlag[] = {"0", "1", "0", "1",    "2",
+                                                     "1", "0", " ", "\"1\""};
+constexpr std::string_view kCsvNoFlag[] = {""};
+// What a flag stands for; 0 is also what a blank field is, unless the format says otherwise.
+constexpr std::string_view kCsvFlagValue[] = {"1", "1", "1", "2", "0"};
+constexpr std::array<Choices, 4> kCsvFlagRows = {kCsvFlag, kCsvOneCharacterFlag,
+                                                 kCsvOneCharacterFlag, kCsvNoFlag};
 constexpr std::string_view kNumber[] = {"12", "7", "", "105", "3.5", "x", "0", "  4", "-2", ".25"};
 constexpr std::string_view kWeight[] = {"1.25", "0.5", "2", "", "1.0", "3.75"};
 
 constexpr std::string_view kTablesFormats[] = {"", "", "FORMAT=ANV,\n", "FORMAT=ANR,\n"};
-
-using Choices = std::span<const std::string_view>;
 
 std::string_view Pick(std::mt19937& random, Choices choices) {
   return choices[random() % choices.size()];
@@ -84,8 +94,14 @@ class RandomJob {
   // A field for each respondent, in columns of the given width or in a CSV column of that name.
   // Answers the location to write in a definition.
   std::string AddColumnOf(const std::string& name, int width, Choices choices) {
+    return AddColumnOf(name, width, std::vector<Choices>(kRespondents, choices));
+  }
+
+  // The same with choices of its own for each respondent.
+  std::string AddColumnOf(const std::string& name, int width,
+                          const std::vector<Choices>& choicesOfRow) {
     for (int row = 0; row < kRespondents; ++row) {
-      std::string field(Pick(random_, choices));
+      std::string field(Pick(random_, choicesOfRow[row]));
       if (!csv_) field.resize(width, ' ');
       AddField(row, field);
     }
@@ -116,15 +132,19 @@ class RandomJob {
   }
 
   void AddFlagRow(const std::string& name) {
-    const int width = 1 + static_cast<int>(random_() % (random_() % 2 ? 12 : 40));
+    // Now and then as wide as a register, and wider.
+    constexpr int kMostFlags[] = {12, 12, 40, 40, 70};
+    const int width = 1 + static_cast<int>(random_() % kMostFlags[random_() % 5]);
     std::string definition = "DM $" + name + " = ";
     if (csv_) {
-      const std::string value = random_() % 5 == 0 ? "2" : "1";
+      const std::string value(Pick(random_, kCsvFlagValue));
+      std::vector<Choices> rows;
+      for (int row = 0; row < kRespondents; ++row)
+        rows.push_back(kCsvFlagRows[random_() % kCsvFlagRows.size()]);
       // A yes/no variable for each field, which the multi-coded one gathers.
       for (int i = 1; i <= width; ++i) {
         const std::string flag = name + "_" + Text(i);
-        definitions_ +=
-            "DS $" + flag + " = " + AddColumnOf(flag, 1, kCsvFlag) + "/" + value + ",\n";
+        definitions_ += "DS $" + flag + " = " + AddColumnOf(flag, 1, rows) + "/" + value + ",\n";
         definition += (i > 1 ? ", $" : "$") + flag + "/1";
       }
     } else {

@@ -51,6 +51,51 @@ TEST(RecordCodec, DecodesWhatItPacked) {
   }
 }
 
+// The places [first, end) of the record that the code gives word for word.
+std::vector<std::pair<std::size_t, std::size_t>> Literals(const Words& code, std::size_t size) {
+  constexpr std::uint16_t kCount = 0x1FFF, kRun = 0x4000, kRestFollows = 0x8000;
+  std::vector<std::pair<std::size_t, std::size_t>> literals;
+  std::size_t at = 0;
+  for (std::size_t next = 0; at < size;) {
+    const std::uint16_t control = code.at(next++);
+    const std::size_t count = control & kCount;
+    if ((control & kRun) == 0) {
+      literals.emplace_back(at, at + count);
+      next += count;
+    }
+    at += count;
+    if ((control & kRestFollows) != 0) break;
+  }
+  if (at < size) literals.emplace_back(at, size);
+  return literals;
+}
+
+TEST(RecordCodec, EndsALiteralAtTheFirstTwoZerosOrTwoRepeats) {
+  constexpr std::size_t kLongestLiteral = 0x1FFF;
+  std::mt19937 random(2);
+  for (const std::size_t size : {2, 5, 6, 9, 13, 40, 300, 9000}) {
+    for (int round = 0; round < 20; ++round) {
+      Words previous(size), record(size);
+      for (std::size_t i = 0; i < size; ++i) {
+        previous[i] = random() % 3;
+        const unsigned choice = random() % 8;
+        record[i] = choice == 0 ? 0 : choice == 1 ? previous[i] : 1 + random() % 500;
+      }
+      const auto endsHere = [&](std::size_t i) {
+        return (record[i] == 0 && record[i + 1] == 0) ||
+               (record[i] == previous[i] && record[i + 1] == previous[i + 1]);
+      };
+      for (const auto& [first, end] : Literals(Pack(record, previous), size)) {
+        for (std::size_t i = first + 1; i < end && i + 1 < size; ++i)
+          ASSERT_FALSE(endsHere(i)) << "literal " << first << " to " << end << " of " << size;
+        if (end < size && end - first < kLongestLiteral) {
+          ASSERT_TRUE(endsHere(end)) << "literal " << first << " to " << end << " of " << size;
+        }
+      }
+    }
+  }
+}
+
 TEST(RecordCodec, RefusesCodeThatIsNotOneWholeRecord) {
   for (const Words& code : {Words{}, Words{0x4000}, Words{0x4004}, Words{0x4002}, Words{3, 1, 2},
                             Words{0xC001, 1}, Words{0x4003, 1}}) {

@@ -29,10 +29,17 @@ class CsvIntegers {
         columnOf_(CsvInput(tx).columnOf),
         columnsInRow_(CsvInput(tx).columnsInRow),
         fields_(CsvInput(tx).csv.Fields()),
+        separator_(CsvInput(tx).csv.separator),
         ifBlank_(OptionInteger(tx, Opt::IFB)) {}
 
   // A bit for each of up to 64 variables, the last one lowest: whether its field has that value.
-  std::uint64_t EqualTo(std::int64_t value, std::size_t firstVariable, std::size_t count) const;
+  std::uint64_t EqualTo(std::int64_t value, std::size_t firstVariable, std::size_t count) const {
+    if (firstVariable < columnsInRow_.size() && columnsInRow_[firstVariable] >= count) {
+      const std::uint32_t column = columnOf_[firstVariable];
+      if (column + count <= fields_.count) return RowEqualTo(value, firstVariable, column, count);
+    }
+    return ScatteredEqualTo(value, firstVariable, count);
+  }
 
   std::int64_t Of(std::size_t variable) const {
     const std::uint32_t column = CsvColumnOf(columnOf_, variable);
@@ -45,14 +52,22 @@ class CsvIntegers {
   }
 
  private:
+  // EqualTo for variables whose fields lie anywhere in the line.
+  std::uint64_t ScatteredEqualTo(std::int64_t value, std::size_t firstVariable,
+                                 std::size_t count) const;
   // EqualTo for variables whose fields stand side by side in the line, from `column` on.
   std::uint64_t RowEqualTo(std::int64_t value, std::size_t firstVariable, std::uint32_t column,
                            std::size_t count) const;
+  // The same a field at a time. Kept apart from the quicker ways, which then need fewer registers.
+  [[gnu::noinline]] std::uint64_t FieldsEqualTo(std::int64_t value, std::size_t firstVariable,
+                                                std::uint32_t column, std::size_t count) const;
+  bool FieldEqualTo(std::int64_t value, std::size_t variable, std::uint32_t column) const;
 
   const COMTXI& tx_;
   std::span<const std::uint32_t> columnOf_;
   std::span<const std::uint32_t> columnsInRow_;
   CsvFields fields_;
+  char separator_;
   std::int64_t ifBlank_;
 };
 

@@ -40,6 +40,33 @@ std::uint64_t OnesAmongEight(const char* columns) {
   return (zero >> 7) * kGather >> (kRegisterBits - kBytesAtOnce);
 }
 
+// The lowest `count` bits.
+constexpr std::uint64_t LowBits(std::uint32_t count) {
+  return count >= kRegisterBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+// The words from `words` on as one register, the first the highest.
+std::uint64_t WordsAsRegister(const std::uint16_t* words, std::uint32_t count) {
+  std::uint64_t window = 0;
+  for (std::uint32_t i = 0; i < count; ++i) window = window << kWordBits | words[i];
+  return window << (kRegisterBits - count * kWordBits) % kRegisterBits;
+}
+
+// `count` bits (at most 64) from bit `first` of the record on, the last one lowest.
+std::uint64_t RecordBits(const std::uint16_t* record, std::uint32_t first, std::uint32_t count) {
+  const std::uint32_t skipped = first % kWordBits;
+  if (skipped + count <= kRegisterBits) [[likely]] {
+    const std::uint32_t used = (skipped + count + kWordBits - 1) / kWordBits;
+    return WordsAsRegister(record + first / kWordBits, used) << skipped >> (kRegisterBits - count);
+  }
+  std::uint64_t bits = 0;
+  ForEachFieldWord(first, count, [&](std::uint32_t word, std::uint16_t mask) {
+    const int behind = std::countr_zero(mask);
+    bits = bits << (std::bit_width(mask) - behind) | (record[word] & mask) >> behind;
+  });
+  return bits;
+}
+
 // Answers are unpredictable, so nothing here takes a branch on whether a category is chosen.
 struct Definer {
   COMTXI& tx;
@@ -123,10 +150,7 @@ struct Definer {
     } else if (flags.source == Source::CsvFlags) {
       bits = csv.EqualTo(flags.lowest, flags.place, flags.count);
     } else {
-      ForEachFieldWord(flags.place, flags.count, [&](std::uint32_t word, std::uint16_t mask) {
-        const int behind = std::countr_zero(mask);
-        bits = bits << (std::bit_width(mask) - behind) | (record[word] & mask) >> behind;
-      });
+      bits = RecordBits(record, flags.place, flags.count);
     }
     return bits;
   }
@@ -143,12 +167,17 @@ struct Definer {
     std::int64_t value = 0;
     for (const Categories& categories : all)
       bits |= ChosenBits(categories, value) >> (categories.firstCode - 1);
-    bits >>= definition.bitOrShift;
+    // The field's bits from `first` to `end` of a register that begins with its first word.
+    const std::uint32_t first = definition.bitOrShift;
+    const std::uint32_t end = first + definition.bitsOrMask;
+    const std::uint64_t field = LowBits(kRegisterBits - first) & ~LowBits(kRegisterBits - end);
+    bits = bits >> first & field;
     std::uint16_t* const words = record + definition.recordWord - 1;
-    ForEachFieldWord(
-        definition.bitOrShift, definition.bitsOrMask, [&](std::uint32_t word, std::uint16_t mask) {
-          words[word] = (words[word] & ~mask) | bits >> (kRegisterBits - (word + 1) * kWordBits);
-        });
+    for (std::uint32_t word = 0; word * kWordBits < end; ++word) {
+      const std::uint32_t behind = kRegisterBits - (word + 1) * kWordBits;
+      const auto mask = static_cast<std::uint16_t>(field >> behind);
+      words[word] = static_cast<std::uint16_t>((words[word] & ~mask) | (bits >> behind & mask));
+    }
   }
 };
 

@@ -1,7 +1,9 @@
 #include "formats/data_file/record_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace zq {
 namespace {
@@ -37,10 +39,36 @@ std::uint16_t RunAt(const Comparison& words, std::size_t at) {
   return 0;
 }
 
-// The end of the literal that starts here: the first two zeros or two repeats in a row.
+// Four words as the lanes of one register, the first lowest.
+std::uint64_t FourWords(const std::uint16_t* words) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t lanes;
+  std::memcpy(&lanes, words, sizeof lanes);
+  return lanes;
+}
+
+// The top bit of each lane that is zero. No carry crosses from lane to lane.
+std::uint64_t ZeroLanes(std::uint64_t lanes) {
+  constexpr std::uint64_t kLowBits = 0x7FFF'7FFF'7FFF'7FFF;
+  return ~(((lanes & kLowBits) + kLowBits) | lanes | kLowBits);
+}
+
+// The end of the literal that starts here: the first two zeros or two repeats in a row. Four
+// places are looked at together as long as the word behind the last of them exists.
 std::size_t LiteralEnd(const Comparison& words, std::size_t at) {
+  constexpr std::size_t kLanes = 4;
+  constexpr int kLaneBits = 16;
   const std::size_t limit = std::min(at + kLongestRun, words.size);
-  for (std::size_t i = at + 1; i < limit && i + 1 < words.size; ++i) {
+  std::size_t i = at + 1;
+  for (; i + kLanes <= limit && i + kLanes < words.size; i += kLanes) {
+    const std::uint64_t here = FourWords(words.record + i);
+    const std::uint64_t next = FourWords(words.record + i + 1);
+    const std::uint64_t changed = here ^ FourWords(words.previous + i);
+    const std::uint64_t nextChanged = next ^ FourWords(words.previous + i + 1);
+    const std::uint64_t ends = ZeroLanes(here | next) | ZeroLanes(changed | nextChanged);
+    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(ends) / kLaneBits);
+  }
+  for (; i < limit && i + 1 < words.size; ++i) {
     const bool zeros = (words.record[i] | words.record[i + 1]) == 0;
     const bool repeats = words.IsRepeat(i) && words.IsRepeat(i + 1);
     if (zeros | repeats) return i;
