@@ -78,24 +78,28 @@ struct Definer {
   const std::int64_t ifBlank = OptionInteger(tx, Opt::IFB);
 
   // Fields of one or two columns mostly hold digits, or blanks where a question was not asked.
-  // Those two cases take no branch, as blanks come and go at random; anything else is read as any
-  // field is.
-  [[gnu::always_inline]] std::int64_t FieldOf(const Categories& categories) {
-    const std::uint32_t width = categories.widthOrMask;
-    if (columns != nullptr && (width == 1 || width == 2)) {
-      const char* const field = columns + categories.place;
-      const auto digitOf = [](char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; };
-      const bool one = width == 1;
-      const unsigned first = digitOf(field[0]);
-      const unsigned last = digitOf(field[width - 1]);
-      const bool digits = first <= 9 && last <= 9;
-      const bool blank = field[0] == ' ' && field[width - 1] == ' ';
-      if (digits || blank) [[likely]] {
-        const std::int64_t number = one ? first : first * 10 + last;
-        return digits ? number : ifBlank;
-      }
+  // Those two cases take no branch, as blanks come and go at random: both tests are worked out in
+  // full, never cut short. False for anything else, which is read as any field is.
+  [[gnu::always_inline]] bool NarrowFieldValue(const char* field, std::uint32_t width,
+                                               std::int64_t& value) const {
+    const auto digitOf = [](char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; };
+    const char lastColumn = field[width - 1];
+    const unsigned first = digitOf(field[0]);
+    const unsigned last = digitOf(lastColumn);
+    const bool digits = (first <= 9) & (last <= 9);
+    const bool blank = (field[0] == ' ') & (lastColumn == ' ');
+    const std::int64_t number = width == 1 ? first : first * 10 + last;
+    value = digits ? number : ifBlank;
+    return digits | blank;
+  }
+
+  [[gnu::always_inline]] std::int64_t FieldOf(std::uint32_t place, std::uint32_t width) {
+    std::int64_t value = 0;
+    if (columns != nullptr && (width == 1 || width == 2) &&
+        NarrowFieldValue(columns + place, width, value)) [[likely]] {
+      return value;
     }
-    return FieldInteger(tx, categories.place, width);
+    return FieldInteger(tx, place, width);
   }
 
   // The value's place among the categories, from 0; their count or more when it is none of them.
@@ -107,7 +111,7 @@ struct Definer {
     } else if (categories.source == Source::CsvField) {
       value = csv.Of(categories.place);
     } else if (categories.source == Source::Field) {
-      value = FieldOf(categories);
+      value = FieldOf(categories.place, categories.widthOrMask);
     }
     return static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(categories.lowest);
   }
@@ -186,7 +190,9 @@ struct PendingWord {
   std::uint32_t codes = 0;
   std::uint32_t kept = UINT16_MAX;
 
-  [[gnu::always_inline]] void Add(std::uint16_t* record, const Definition& definition, Code code) {
+  // For a Definition or a PlainSingle, which hold the same operands of the store.
+  template <typename Single>
+  [[gnu::always_inline]] void Add(std::uint16_t* record, const Single& definition, Code code) {
     codes |= code << definition.bitOrShift & ~std::uint32_t{definition.bitsOrMask};
     kept &= definition.bitsOrMask;
     if (definition.sharesWordWithNext) return;
@@ -196,12 +202,62 @@ struct PendingWord {
   }
 };
 
+// The code of a plain single: its one set of categories starts at code 1.
+[[gnu::always_inline]] inline Code PlainCode(const PlainSingle& single, std::int64_t value) {
+  const std::uint64_t place =
+      static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(single.lowest);
+  const Code chosen = place < single.count;
+  return -chosen & (1 + static_cast<Code>(place));
+}
+
+// The raw record is bytes.
+void DefineFieldSingles(Definer& definer, PendingWord& pending, std::span<const PlainSingle> run) {
+  // Copies that stay in registers while the record's words are stored.
+  const char* const columns = definer.columns;
+  std::uint16_t* const record = definer.record;
+  for (const PlainSingle& single : run) {
+    std::int64_t value = 0;
+    if (!definer.NarrowFieldValue(columns + single.place, single.width, value)) [[unlikely]]
+      value = FieldInteger(definer.tx, single.place, single.width);
+    pending.Add(record, single, PlainCode(single, value));
+  }
+}
+
+void DefineCsvSingles(Definer& definer, PendingWord& pending, std::span<const PlainSingle> run) {
+  for (const PlainSingle& single : run)
+    pending.Add(definer.record, single, PlainCode(single, definer.csv.Of(single.place)));
+}
+
+// Defines the run of plain singles that begins with `definition`, when the record allows it, and
+// returns the last of them; else returns nullptr and defines nothing.
+const Definition* DefinePlainSingles(COMTXI& tx, Definer& definer, PendingWord& pending,
+                                     const Definition* definition) {
+  const std::span run = std::span(tx.shortcuts.plainSingles)
+                            .subspan(definition->plainSingle, definition->plainRunLeft);
+  if (run.front().width == 0) {
+    DefineCsvSingles(definer, pending, run);
+  } else if (definer.columns != nullptr) {
+    DefineFieldSingles(definer, pending, run);
+  } else {
+    return nullptr;
+  }
+  return definition + (run.size() - 1);
+}
+
 Flow Define(COMTXI& tx, const Instruction& in) {
   Definer definer{tx};
   PendingWord pending;
   const Definition* definition = &tx.shortcuts.definitions[in.shortcut];
   const Categories* categories = &tx.shortcuts.categories[definition->firstCategories];
   for (;; ++definition) {
+    if (definition->plainRunLeft > 0) {
+      if (const Definition* last = DefinePlainSingles(tx, definer, pending, definition)) {
+        definition = last;
+        categories = tx.shortcuts.categories.data() + last->firstCategories + last->categoriesCount;
+        if (definition->resume != nullptr) break;
+        continue;
+      }
+    }
     const std::span own(categories, definition->categoriesCount);
     categories += own.size();
     if (definition->multi) {
@@ -209,11 +265,10 @@ Flow Define(COMTXI& tx, const Instruction& in) {
     } else {
       pending.Add(definer.record, *definition, definer.SingleCode(own));
     }
-    if (definition->resume != nullptr) {
-      tx.control.resume = definition->resume;
-      return Flow::Resume;
-    }
+    if (definition->resume != nullptr) break;
   }
+  tx.control.resume = definition->resume;
+  return Flow::Resume;
 }
 
 // Reading the code. Each function that recognises something moves `in` behind it. None passes the
@@ -388,6 +443,45 @@ void ShareWords(std::vector<Definition>& definitions, const std::vector<Categori
   }
 }
 
+std::optional<PlainSingle> AsPlainSingle(const Definition& definition,
+                                         const std::vector<Categories>& all) {
+  if (definition.multi || definition.categoriesCount != 1) return std::nullopt;
+  const Categories& categories = all[definition.firstCategories];
+  const bool narrowField = categories.source == Source::Field &&
+                           (categories.widthOrMask == 1 || categories.widthOrMask == 2);
+  if (!narrowField && categories.source != Source::CsvField) return std::nullopt;
+  return PlainSingle{.place = categories.place,
+                     .width = narrowField ? categories.widthOrMask : 0,
+                     .lowest = categories.lowest,
+                     .count = categories.count,
+                     .recordWord = definition.recordWord,
+                     .bitOrShift = definition.bitOrShift,
+                     .bitsOrMask = definition.bitsOrMask,
+                     .sharesWordWithNext = definition.sharesWordWithNext};
+}
+
+// A run goes on while the definitions are plain singles of one kind of source, and ends with the
+// one that ends its list: a jump may enter the run anywhere, so each member knows how far it goes.
+void GatherPlainSingles(std::vector<Definition>& definitions, const std::vector<Categories>& all,
+                        std::vector<PlainSingle>& plainSingles) {
+  for (Definition& definition : definitions) {
+    if (const std::optional<PlainSingle> single = AsPlainSingle(definition, all)) {
+      definition.plainSingle = static_cast<std::uint32_t>(plainSingles.size());
+      definition.plainRunLeft = 1;
+      plainSingles.push_back(*single);
+    }
+  }
+  for (std::size_t i = definitions.size(); i-- > 1;) {
+    const Definition& next = definitions[i];
+    Definition& definition = definitions[i - 1];
+    const bool runGoesOn = definition.plainRunLeft > 0 && next.plainRunLeft > 0 &&
+                           definition.resume == nullptr &&
+                           (plainSingles[definition.plainSingle].width == 0) ==
+                               (plainSingles[next.plainSingle].width == 0);
+    if (runGoesOn) definition.plainRunLeft = next.plainRunLeft + 1;
+  }
+}
+
 }  // namespace
 
 void AddDefinitionShortcuts(COMTXI& tx) {
@@ -412,6 +506,7 @@ void AddDefinitionShortcuts(COMTXI& tx) {
     definitions.push_back(*definition);
   }
   ShareWords(definitions, categories);
+  GatherPlainSingles(definitions, categories, tx.shortcuts.plainSingles);
 }
 
 }  // namespace zq::engine

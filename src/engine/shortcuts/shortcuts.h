@@ -55,6 +55,25 @@ struct Definition {
   // Single-coded, and so is the next, in other bits of the same word, which it does not read: the
   // word can be stored once for both.
   bool sharesWordWithNext = false;
+  // Where it is a plain single (see below): its place in `Shortcuts::plainSingles`, and how many
+  // plain singles from it on can be defined in one loop, itself included; else 0.
+  std::uint32_t plainSingle = 0;
+  std::uint32_t plainRunLeft = 0;
+};
+
+// A single-coded definition with one set of categories, from a raw field of one or two columns or
+// from a CSV field, which is how most questions are defined. Runs of them are defined in a flat
+// loop, with what the loop needs side by side.
+struct PlainSingle {
+  std::uint32_t place = 0;  // As `Categories::place`.
+  std::uint32_t width = 0;  // Of the raw field; 0 for a CSV field.
+  std::int32_t lowest = 0;
+  std::uint32_t count = 0;
+  // As in `Definition`.
+  std::uint32_t recordWord = 0;
+  std::uint16_t bitOrShift = 0;
+  std::uint16_t bitsOrMask = 0;
+  bool sharesWordWithNext = false;
 };
 
 // The operands of an OP_SCODE or OP_MCODES.
@@ -104,6 +123,7 @@ struct LoneValue {
 struct Shortcuts {
   std::vector<Categories> categories;
   std::vector<Definition> definitions;
+  std::vector<PlainSingle> plainSingles;
   std::vector<Tabulation> tabulations;
   std::vector<Sweep> sweeps;
   std::vector<LoneValue> loneValues;
