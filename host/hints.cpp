@@ -7,6 +7,14 @@
 namespace zq::host {
 namespace {
 
+// Hints that serve more than one message.
+constexpr std::string_view kVariablesChanged =
+    "The variables changed since the file was written: \"Runs that share files\" says what to run.";
+constexpr std::string_view kTablesChanged =
+    "The tables changed since the file was written: \"Runs that share files\" says what to run.";
+constexpr std::string_view kCompileForTheData =
+    "Compile again for this data: run the phases CEP, not EP.";
+
 constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::MissingStartControl, "A script begins with \"START CONTROL,\"."},
     {RunMessage::MissingFinishControl, "\"FINISH CONTROL,\" must come before the first stage."},
@@ -35,18 +43,12 @@ constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::WrongItemCountInText, "There must be one label for each code, with ; between."},
     {RunMessage::TextNeededForTable,
      "V is its row labels, H its column labels and VT its title: give them with X and XT."},
-    {RunMessage::DataFileVariablesDiffer,
-     "The variables changed since the file was written: \"Runs that share files\" says what to "
-     "run."},
-    {RunMessage::DataFileKindsDiffer,
-     "The variables changed since the file was written: \"Runs that share files\" says what to "
-     "run."},
-    {RunMessage::TablesFileTablesDiffer,
-     "The tables changed since the file was written: \"Runs that share files\" says what to run."},
-    {RunMessage::TablesFileCellKindsDiffer,
-     "The tables changed since the file was written: \"Runs that share files\" says what to run."},
-    {RunMessage::CodeForCsvData, "Compile again for this data: run the phases CEP, not EP."},
-    {RunMessage::CodeForColumnData, "Compile again for this data: run the phases CEP, not EP."},
+    {RunMessage::DataFileVariablesDiffer, kVariablesChanged},
+    {RunMessage::DataFileKindsDiffer, kVariablesChanged},
+    {RunMessage::TablesFileTablesDiffer, kTablesChanged},
+    {RunMessage::TablesFileCellKindsDiffer, kTablesChanged},
+    {RunMessage::CodeForCsvData, kCompileForTheData},
+    {RunMessage::CodeForColumnData, kCompileForTheData},
     {RunMessage::NoWriteLeavesNoRecords,
      "Leave out NOWRITE, or give it only to a script that has no TABLES stage."},
     {RunMessage::AddwrtStagesDiffer,

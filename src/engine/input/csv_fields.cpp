@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -63,10 +64,11 @@ std::uint64_t BytesAbove(std::uint64_t bytes, std::uint64_t limits) {
 }
 
 constexpr std::size_t kFieldsInWord = sizeof(std::uint64_t) / 2;
+constexpr std::size_t kBitsInWord = std::numeric_limits<std::uint64_t>::digits;
 
 // The lowest `count` bits.
 constexpr std::uint64_t LowBits(std::size_t count) {
-  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  return count >= kBitsInWord ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
 // Four fields of one character and their separators in a word read from the line: the top bit of
@@ -93,7 +95,7 @@ class OneCharacterFields {
     // The top bits of the even bytes, 7 + 16 j, land at 63 - j; no two products meet.
     constexpr std::uint64_t kGather = std::uint64_t{1} << 56 | std::uint64_t{1} << 39 |
                                       std::uint64_t{1} << 22 | std::uint64_t{1} << 5;
-    return {BytesAbove(values, kLimits), zeros * kGather >> 60};
+    return {BytesAbove(values, kLimits), zeros * kGather >> (kBitsInWord - kFieldsInWord)};
   }
 
  private:
