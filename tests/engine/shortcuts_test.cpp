@@ -24,6 +24,24 @@ struct PlainInstructions {
   PlainInstructions& operator=(const PlainInstructions&) = delete;
 };
 
+// Has the sweep count with the baseline registers and one table at a time, for as long as it lives.
+struct NarrowSweep {
+  NarrowSweep() {
+    engine::EnableWideRegisters(false);
+    engine::SetSideBySideBytes(1);
+  }
+  ~NarrowSweep() {
+    engine::EnableWideRegisters(wide_);
+    engine::SetSideBySideBytes(bytes_);
+  }
+  NarrowSweep(const NarrowSweep&) = delete;
+  NarrowSweep& operator=(const NarrowSweep&) = delete;
+
+ private:
+  bool wide_ = engine::WideRegistersEnabled();
+  std::size_t bytes_ = engine::SideBySideBytes();
+};
+
 std::string Text(int value) { return std::to_string(value); }
 
 using Choices = std::span<const std::string_view>;
@@ -279,13 +297,18 @@ TEST(Shortcuts, GiveTheFilesThatThePlainInstructionsGive) {
       const std::string_view control = seed % 4 == 0 ? "NOLOOP,\n" : "";
       SCOPED_TRACE(random.Script(control));
       const Files fast = RunJob(random, csv, control);
-      Files plain;
+      Files plain, narrow;
       {
         const PlainInstructions off;
         plain = RunJob(random, csv, control);
       }
+      {
+        const NarrowSweep baseline;
+        narrow = RunJob(random, csv, control);
+      }
       ASSERT_FALSE(fast.tables.empty());
       EXPECT_TRUE(fast == plain) << (csv ? "CSV" : "fixed") << " job " << seed;
+      EXPECT_TRUE(narrow == plain) << (csv ? "CSV" : "fixed") << " job " << seed << ", narrow";
     }
   }
 }

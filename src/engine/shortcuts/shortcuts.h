@@ -9,6 +9,7 @@
 // reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -138,5 +139,13 @@ void AddAssignmentShortcuts(COMTXI& tx);
 // them to what the plain instructions write.
 bool ShortcutsEnabled();
 void EnableShortcuts(bool enabled);
+
+// How a sweep counts: with the processor's wider registers when it has them (on by default where it
+// does), and how many bytes of cells it lays side by side at once. Tests narrow both, to hold the
+// other ways of counting to the plain instructions too.
+bool WideRegistersEnabled();
+void EnableWideRegisters(bool enabled);
+std::size_t SideBySideBytes();
+void SetSideBySideBytes(std::size_t bytes);
 
 }  // namespace zq::engine

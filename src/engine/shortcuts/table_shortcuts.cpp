@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/interpreter/control_opcodes.h"
@@ -49,7 +50,7 @@ template <typename Counter>
 }
 
 // What OP_LOADW or OP_LOADIV would load from the record.
-double RecordValue(const NumericVariable& variable, const std::uint16_t* record) {
+[[gnu::always_inline]] inline double RecordValue(const NumericVariable& variable, const std::uint16_t* record) {
   const std::uint16_t* const words = record + variable.recordWord - 1;
   switch (variable.type) {
     case NumericVariable::Type::Real:
@@ -129,23 +130,152 @@ template <typename Counter, typename Count>
 // Takes a copy of the tabulation, which the compiler can then keep in registers. The kind of
 // table is chosen once for the group, to keep the loop over the coded tables as tight as it was.
 template <typename Counter>
-void CountGroup(COMTXI& tx, Counter counter, const Tabulation tabulation,
-                const RecordGroup& group) {
+[[gnu::always_inline]] inline void CountGroup(COMTXI& tx, Counter counter,
+                                              const Tabulation tabulation,
+                                              const RecordGroup& group) {
   if (const std::optional<NumericVariable> value = tabulation.value) {
     return ForEachMember(
-        counter, group, [&](const Counter& set, const RecordGroup::Member& member) {
+        counter, group, [&](const Counter& set, const RecordGroup::Member& member)
+                               __attribute__((always_inline)) {
           AddStatistics(set, tabulation.table, RecordValue(*value, member.words), member.factor);
         });
   }
-  ForEachMember(counter, group, [&](const Counter& set, const RecordGroup::Member& member) {
-    CountRows(tx, set, tabulation, member.words);
-  });
+  ForEachMember(counter, group,
+                [&](const Counter& set, const RecordGroup::Member& member)
+                    __attribute__((always_inline)) { CountRows(tx, set, tabulation, member.words); });
 }
 
 bool AnyRecordWaitsIn(const Records& records, const Block& code) {
   return std::ranges::any_of(std::span(records.progress).first(records.loaded),
                              [&](RecordProgress record) { return code.Holds(record.waitsFor); });
 }
+
+// Counts the loaded records into the tables of these tabulations, a group of records at a time.
+template <typename Counter>
+[[gnu::always_inline]] inline void CountGroups(COMTXI& tx, const Counter& counter,
+                                               std::span<const Tabulation> tabulations) {
+  RecordGroup group;
+  for (std::uint32_t first = 0; first < tx.records.loaded && !PumpMessages(tx.run);
+       first += kGroupRecords) {
+    GatherGroup(tx, tabulations.front(), first, group);
+    for (const Tabulation& tabulation : tabulations) CountGroup(tx, counter, tabulation, group);
+  }
+}
+
+// The cells of some tabulations of a sweep, taken out of the table data and laid side by side while
+// the records are counted into them. Each tabulation's table gives the place of its cells here.
+template <typename Cell, std::size_t kSections>
+class SideBySideTables {
+ public:
+  using Lanes = SideBySideCell<Cell, kSections>;
+
+  SideBySideTables(const std::uint8_t* tableData, std::span<const Tabulation> tabulations)
+      : tabulations_(tabulations.begin(), tabulations.end()) {
+    std::size_t cellCount = 0;
+    for (Tabulation& tabulation : tabulations_) {
+      const std::int64_t offset = tabulation.table.offset;
+      tabulation.table.offset = static_cast<std::int64_t>(cellCount * sizeof(Lanes));
+      cellCount += tabulation.table.SectionCells();
+      planeOffsets_.push_back(offset);
+    }
+    cells_.resize(cellCount);
+    ForEachSection([&](Lanes& cell, std::size_t section, std::size_t planeOffset) {
+      Cell value;
+      std::memcpy(&value, tableData + planeOffset, sizeof(Cell));
+      cell.sections[section] = value;
+    });
+  }
+
+  // Copies the sums back into the planes of the table data.
+  void PutBack(std::uint8_t* tableData) {
+    ForEachSection([&](const Lanes& cell, std::size_t section, std::size_t planeOffset) {
+      const Cell value = cell.sections[section];
+      std::memcpy(tableData + planeOffset, &value, sizeof(Cell));
+    });
+  }
+
+  std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(cells_.data()); }
+  std::span<const Tabulation> Tabulations() const { return tabulations_; }
+
+  // How many of these tabulations, from the first, fit into one turn (at least one). A sweep whose
+  // cells take up more than that many bytes side by side counts them in turns, each over all the
+  // records.
+  static std::size_t FittingTurn(std::span<const Tabulation> tabulations, std::size_t turnBytes) {
+    std::size_t count = 0, bytes = 0;
+    for (const Tabulation& tabulation : tabulations) {
+      bytes += tabulation.table.SectionCells() * sizeof(Lanes);
+      if (count > 0 && bytes > turnBytes) break;
+      ++count;
+    }
+    return count;
+  }
+
+ private:
+  // Calls `visit` with each section of each cell and the offset of that section in the planes.
+  template <typename Visit>
+  void ForEachSection(Visit visit) {
+    Lanes* cell = cells_.data();
+    for (std::size_t t = 0; t < tabulations_.size(); ++t) {
+      const std::size_t sectionCells = tabulations_[t].table.SectionCells();
+      const auto planes = static_cast<std::size_t>(planeOffsets_[t]);
+      for (std::size_t index = 0; index < sectionCells; ++index, ++cell) {
+        for (std::size_t section = 0; section < kSections; ++section) {
+          visit(*cell, section, planes + (section * sectionCells + index) * sizeof(Cell));
+        }
+      }
+    }
+  }
+
+  std::vector<Tabulation> tabulations_;
+  std::vector<std::int64_t> planeOffsets_;
+  std::vector<Lanes> cells_;
+};
+
+// A record adds to every section of a cell, so with the sections side by side it does so in one
+// step. Each cell still takes its records in the same order, so the sums are those of the planes.
+template <typename Cell, std::size_t kSections>
+[[gnu::always_inline]] inline void CountSweep(COMTXI& tx, CellCounter<Cell, kSections> counter,
+                                              std::span<const Tabulation> tabulations) {
+  if constexpr (kSections == 1) {
+    CountGroups(tx, counter, tabulations);
+  } else {
+    using Tables = SideBySideTables<Cell, kSections>;
+    while (!tabulations.empty() && !Stopped(tx.run)) {
+      const std::size_t turn = Tables::FittingTurn(tabulations, SideBySideBytes());
+      Tables tables(counter.tableData, tabulations.first(turn));
+      CountGroups(tx, CellCounter<Cell, kSections, CellLayout::SideBySide>{tables.Data()},
+                  tables.Tabulations());
+      tables.PutBack(counter.tableData);
+      tabulations = tabulations.subspan(turn);
+    }
+  }
+}
+
+[[gnu::always_inline]] inline void CountSweepOfKind(COMTXI& tx,
+                                                    std::span<const Tabulation> tabulations) {
+  WithCounterOfKind(tx, tabulations.front().table.kind,
+                    [&](const auto& counter) __attribute__((always_inline)) {
+                      CountSweep(tx, counter, tabulations);
+                    });
+}
+
+// This is where a job spends most of its time, so it is built for the processor's baseline and
+// again for AVX2, whose wider registers add every section of a cell in one step. Both add the same
+// numbers in the same order, and no multiplication is fused with an addition, so the sums are the
+// same.
+void CountSweepNarrow(COMTXI& tx, std::span<const Tabulation> tabulations) {
+  CountSweepOfKind(tx, tabulations);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void CountSweepWide(COMTXI& tx, std::span<const Tabulation> tabulations) {
+  CountSweepOfKind(tx, tabulations);
+}
+#else
+void CountSweepWide(COMTXI& tx, std::span<const Tabulation> tabulations) {
+  CountSweepNarrow(tx, tabulations);
+}
+#endif
 
 Flow RunSweep(COMTXI& tx, const Instruction& in) {
   const Sweep& sweep = tx.shortcuts.sweeps[in.shortcut];
@@ -155,13 +285,10 @@ Flow RunSweep(COMTXI& tx, const Instruction& in) {
   Execute(tx, {sweep.format, 1});
   const auto tabulations =
       std::span(tx.shortcuts.tabulations).subspan(sweep.firstTabulation, sweep.tabulationCount);
-  RecordGroup group;
-  for (std::uint32_t first = 0; first < tx.records.loaded && !PumpMessages(tx.run);
-       first += kGroupRecords) {
-    GatherGroup(tx, tabulations.front(), first, group);
-    WithCounterOfKind(tx, tabulations.front().table.kind, [&](const auto& counter) {
-      for (const Tabulation& tabulation : tabulations) CountGroup(tx, counter, tabulation, group);
-    });
+  if (WideRegistersEnabled()) {
+    CountSweepWide(tx, tabulations);
+  } else {
+    CountSweepNarrow(tx, tabulations);
   }
   tx.control.resume = sweep.blockEnd + 1;
   return Flow::Resume;

@@ -42,13 +42,33 @@ inline std::span<const std::uint32_t> RecordColumns(COMTXI& tx, const TableAxis&
   return columns;
 }
 
+// How a counter finds the sections of a cell: in planes, one behind the other as the tables file
+// holds them, or side by side in one vector, which a record adds to in one step.
+enum class CellLayout { Planes, SideBySide };
+
+// A cell whose sections lie side by side, padded to a power of two.
 template <typename Cell, std::size_t kSections>
+struct SideBySideCell {
+  using Lanes [[gnu::vector_size(sizeof(Cell) * (kSections > 2 ? 4 : kSections))]] = Cell;
+  Lanes sections;
+};
+
+template <typename Cell, std::size_t kSections, CellLayout kLayout = CellLayout::Planes>
 struct CellCounter {
+  // Behind the offset of each table: its cells in that layout.
   std::uint8_t* tableData;
   std::span<const std::uint32_t> columns;
   Amounts amounts;
 
-  void AddToRow(const CountedTable& table, std::size_t row) const {
+  [[gnu::always_inline]] void AddToRow(const CountedTable& table, std::size_t row) const {
+    if constexpr (kLayout == CellLayout::SideBySide) {
+      AddSideBySide(table, row);
+    } else {
+      AddToPlanes(table, row);
+    }
+  }
+
+  [[gnu::always_inline]] void AddToPlanes(const CountedTable& table, std::size_t row) const {
     Cell* const cells =
         reinterpret_cast<Cell*>(tableData + table.offset) + row * table.columns.size;
     const std::size_t sectionCells = table.SectionCells();
@@ -59,6 +79,24 @@ struct CellCounter {
       if constexpr (kSections > 1) cell[sectionCells] += static_cast<Cell>(count);
       if constexpr (kSections > 2) cell[2 * sectionCells] += static_cast<Cell>(squaredWeight);
     }
+  }
+
+  // Each lane takes the same sum as its section would: the padding lane adds 0 to 0.
+  [[gnu::always_inline]] void AddSideBySide(const CountedTable& table, std::size_t row) const {
+    using SideBySide = SideBySideCell<Cell, kSections>;
+    SideBySide* const cells =
+        reinterpret_cast<SideBySide*>(tableData + table.offset) + row * table.columns.size;
+    const auto [weight, count, squaredWeight] = amounts;
+    using Lanes = typename SideBySide::Lanes;
+    // Built whole: a vector filled lane by lane goes through memory.
+    Lanes added;
+    if constexpr (kSections > 2) {
+      added = Lanes{static_cast<Cell>(weight), static_cast<Cell>(count),
+                    static_cast<Cell>(squaredWeight), 0};
+    } else {
+      added = Lanes{static_cast<Cell>(weight), static_cast<Cell>(count)};
+    }
+    for (const std::size_t column : columns) cells[column].sections += added;
   }
 
   // Counts a record with these row codes.
@@ -80,7 +118,7 @@ struct CellCounter {
 enum StatisticsRow : std::size_t { kCountRow, kValidRow, kSumRow, kSquaresRow, kStatisticsRows };
 
 // A weight of 0 adds nothing, even of an infinite value.
-inline Amounts Times(Amounts amounts, double x) {
+[[gnu::always_inline]] inline Amounts Times(Amounts amounts, double x) {
   for (double& amount : amounts) amount = amount == 0 ? 0 : x * amount;
   return amounts;
 }
@@ -105,7 +143,7 @@ template <typename Counter>
 
 // Calls `count` with a CellCounter for that kind of cell, still without columns and amounts.
 template <typename Count>
-void WithCounterOfKind(COMTXI& tx, CellKind kind, Count count) {
+[[gnu::always_inline]] inline void WithCounterOfKind(COMTXI& tx, CellKind kind, Count count) {
   std::uint8_t* const data = tx.tables.At(0);
   switch (kind) {
     case CellKind::SingleUnweighted:
