@@ -24,11 +24,14 @@ struct PlainInstructions {
   PlainInstructions& operator=(const PlainInstructions&) = delete;
 };
 
-// Has the sweep count with the baseline registers and one table at a time, for as long as it lives.
+// Has the sweep count with the baseline registers and in small turns, for as long as it lives: some
+// turns then take several tables, some one, and the largest tables are counted where they lie.
 struct NarrowSweep {
+  static constexpr std::size_t kTurnBytes = 2048;
+
   NarrowSweep() {
     engine::EnableWideRegisters(false);
-    engine::SetSideBySideBytes(1);
+    engine::SetSideBySideBytes(kTurnBytes);
   }
   ~NarrowSweep() {
     engine::EnableWideRegisters(wide_);

@@ -50,7 +50,8 @@ template <typename Counter>
 }
 
 // What OP_LOADW or OP_LOADIV would load from the record.
-[[gnu::always_inline]] inline double RecordValue(const NumericVariable& variable, const std::uint16_t* record) {
+[[gnu::always_inline]] inline double RecordValue(const NumericVariable& variable,
+                                                 const std::uint16_t* record) {
   const std::uint16_t* const words = record + variable.recordWord - 1;
   switch (variable.type) {
     case NumericVariable::Type::Real:
@@ -135,14 +136,15 @@ template <typename Counter>
                                               const RecordGroup& group) {
   if (const std::optional<NumericVariable> value = tabulation.value) {
     return ForEachMember(
-        counter, group, [&](const Counter& set, const RecordGroup::Member& member)
-                               __attribute__((always_inline)) {
+        counter, group,
+        [&](const Counter& set, const RecordGroup::Member& member) __attribute__((always_inline)) {
           AddStatistics(set, tabulation.table, RecordValue(*value, member.words), member.factor);
         });
   }
-  ForEachMember(counter, group,
-                [&](const Counter& set, const RecordGroup::Member& member)
-                    __attribute__((always_inline)) { CountRows(tx, set, tabulation, member.words); });
+  ForEachMember(
+      counter, group,
+      [&](const Counter& set, const RecordGroup::Member& member)
+          __attribute__((always_inline)) { CountRows(tx, set, tabulation, member.words); });
 }
 
 bool AnyRecordWaitsIn(const Records& records, const Block& code) {
@@ -186,25 +188,26 @@ class SideBySideTables {
     });
   }
 
-  // Copies the sums back into the planes of the table data.
+  // Copies the sums back into the planes of the table data. A cell that nobody counted into is
+  // left alone, so that table space still takes up memory only once it is counted into.
   void PutBack(std::uint8_t* tableData) {
     ForEachSection([&](const Lanes& cell, std::size_t section, std::size_t planeOffset) {
       const Cell value = cell.sections[section];
-      std::memcpy(tableData + planeOffset, &value, sizeof(Cell));
+      if (std::memcmp(tableData + planeOffset, &value, sizeof(Cell)) != 0) {
+        std::memcpy(tableData + planeOffset, &value, sizeof(Cell));
+      }
     });
   }
 
   std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(cells_.data()); }
   std::span<const Tabulation> Tabulations() const { return tabulations_; }
 
-  // How many of these tabulations, from the first, fit into one turn (at least one). A sweep whose
-  // cells take up more than that many bytes side by side counts them in turns, each over all the
-  // records.
+  // How many of these tabulations, from the first, fit into one turn of at most that many bytes.
   static std::size_t FittingTurn(std::span<const Tabulation> tabulations, std::size_t turnBytes) {
     std::size_t count = 0, bytes = 0;
     for (const Tabulation& tabulation : tabulations) {
       bytes += tabulation.table.SectionCells() * sizeof(Lanes);
-      if (count > 0 && bytes > turnBytes) break;
+      if (bytes > turnBytes) break;
       ++count;
     }
     return count;
@@ -239,9 +242,16 @@ template <typename Cell, std::size_t kSections>
   if constexpr (kSections == 1) {
     CountGroups(tx, counter, tabulations);
   } else {
+    // The tables are counted in turns, each over all the records, so that the copies stay small.
+    // A table too large for a turn of its own is counted where it lies.
     using Tables = SideBySideTables<Cell, kSections>;
     while (!tabulations.empty() && !Stopped(tx.run)) {
       const std::size_t turn = Tables::FittingTurn(tabulations, SideBySideBytes());
+      if (turn == 0) {
+        CountGroups(tx, counter, tabulations.first(1));
+        tabulations = tabulations.subspan(1);
+        continue;
+      }
       Tables tables(counter.tableData, tabulations.first(turn));
       CountGroups(tx, CellCounter<Cell, kSections, CellLayout::SideBySide>{tables.Data()},
                   tables.Tabulations());
@@ -253,16 +263,16 @@ template <typename Cell, std::size_t kSections>
 
 [[gnu::always_inline]] inline void CountSweepOfKind(COMTXI& tx,
                                                     std::span<const Tabulation> tabulations) {
-  WithCounterOfKind(tx, tabulations.front().table.kind,
-                    [&](const auto& counter) __attribute__((always_inline)) {
-                      CountSweep(tx, counter, tabulations);
-                    });
+  WithCounterOfKind(
+      tx, tabulations.front().table.kind, [&](const auto& counter) __attribute__((always_inline)) {
+        CountSweep(tx, counter, tabulations);
+      });
 }
 
 // This is where a job spends most of its time, so it is built for the processor's baseline and
-// again for AVX2, whose wider registers add every section of a cell in one step. Both add the same
-// numbers in the same order, and no multiplication is fused with an addition, so the sums are the
-// same.
+// again for AVX2, whose wider registers add every section of a cell in one step. Whatever it does
+// for each record is inlined (lambdas too), so that both builds have it. Both add the same numbers
+// in the same order, and no multiplication is fused with an addition, so the sums are the same.
 void CountSweepNarrow(COMTXI& tx, std::span<const Tabulation> tabulations) {
   CountSweepOfKind(tx, tabulations);
 }

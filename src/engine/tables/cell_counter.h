@@ -46,12 +46,15 @@ inline std::span<const std::uint32_t> RecordColumns(COMTXI& tx, const TableAxis&
 // holds them, or side by side in one vector, which a record adds to in one step.
 enum class CellLayout { Planes, SideBySide };
 
-// A cell whose sections lie side by side, padded to a power of two.
+// A cell whose sections lie side by side, padded to a power of two. It is aligned to its size in
+// so many words: the alignment of a vector type follows the registers of the code that sees it, and
+// code built for wider registers than the allocating code expects it all the same.
 template <typename Cell, std::size_t kSections>
-struct SideBySideCell {
-  using Lanes [[gnu::vector_size(sizeof(Cell) * (kSections > 2 ? 4 : kSections))]] = Cell;
+struct alignas(sizeof(Cell) * (kSections > 2 ? 4 : kSections)) SideBySideCell {
+  using Lanes[[gnu::vector_size(sizeof(Cell) * (kSections > 2 ? 4 : kSections))]] = Cell;
   Lanes sections;
 };
+static_assert(alignof(SideBySideCell<double, 3>) == 4 * sizeof(double));
 
 template <typename Cell, std::size_t kSections, CellLayout kLayout = CellLayout::Planes>
 struct CellCounter {
