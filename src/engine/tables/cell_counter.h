@@ -84,18 +84,20 @@ struct CellCounter {
     }
   }
 
-  // Each lane takes the same sum as its section would: the padding lane adds 0 to 0.
+  // Each section's lane takes the same sums, in the same order, as the section would in its plane.
   [[gnu::always_inline]] void AddSideBySide(const CountedTable& table, std::size_t row) const {
     using SideBySide = SideBySideCell<Cell, kSections>;
     SideBySide* const cells =
         reinterpret_cast<SideBySide*>(tableData + table.offset) + row * table.columns.size;
     const auto [weight, count, squaredWeight] = amounts;
     using Lanes = typename SideBySide::Lanes;
-    // Built whole: a vector filled lane by lane goes through memory.
+    // Built whole: a vector filled lane by lane goes through memory. The padding lane, which is
+    // never read, takes the squared weight again, since a zero there is put in by an instruction
+    // that valgrind cannot run.
     Lanes added;
     if constexpr (kSections > 2) {
-      added = Lanes{static_cast<Cell>(weight), static_cast<Cell>(count),
-                    static_cast<Cell>(squaredWeight), 0};
+      const auto squared = static_cast<Cell>(squaredWeight);
+      added = Lanes{static_cast<Cell>(weight), static_cast<Cell>(count), squared, squared};
     } else {
       added = Lanes{static_cast<Cell>(weight), static_cast<Cell>(count)};
     }
