@@ -130,6 +130,23 @@ class RandomJob {
       header_.push_back(name);
       return "$*";
     }
+    return NextColumns(width);
+  }
+
+  // A row of fixed flag columns, each picked on its own, or left blank where it was not asked.
+  std::string AddFlagColumns(int width) {
+    for (int row = 0; row < kRespondents; ++row) {
+      std::string flags(width, ' ');
+      if (random_() % 4 != 0) {
+        for (char& flag : flags) flag = Pick(random_, kFlagColumn).front();
+      }
+      AddField(row, flags);
+    }
+    return NextColumns(width);
+  }
+
+  // The location of the next `width` fixed columns.
+  std::string NextColumns(int width) {
     const int first = column_ + 1;
     column_ += width;
     return width == 1 ? "$" + Text(first) : "$" + Text(first) + "-" + Text(column_);
@@ -169,7 +186,7 @@ class RandomJob {
         definition += (i > 1 ? ", $" : "$") + flag + "/1";
       }
     } else {
-      definition += AddColumnOf(name, width, kFlagColumn);
+      definition += AddFlagColumns(width);
     }
     definitions_ += definition + ",\n";
     tables_ += "T #" + name + " = $" + name + Banner() + ",\n";

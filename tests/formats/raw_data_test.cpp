@@ -191,6 +191,38 @@ TEST(TextLines, NulLosesNoLine) {
   EXPECT_EQ(file.blankLines, 2);
 }
 
+TEST(TextLines, EachLineFillsTheColumnsCutOrPadded) {
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;
+    std::int64_t blankLines;
+  } cases[] = {
+      {"ab\nabc\nabcd\r\n", {"ab ", "abc", "abc"}, 0},
+      {"abc\nxy", {"abc", "xy "}, 0},  // The last line has no end.
+      {"\n\r\nab\n\n", {"ab "}, 3},
+      {"", {}, 0},
+  };
+  for (const auto& [text, expected, blankLines] : cases) {
+    SCOPED_TRACE(text);
+    test::TestRun t;
+    t.job.Write("a.asc", text);
+    DataFileDesc bytes = Open(t, "a.asc", RawOpenMode::Read);
+    DataFileDesc characters = Open(t, "a.asc", RawOpenMode::Read);
+    std::vector<std::string> lines;
+    std::vector<std::u16string> wideLines;
+    std::string line(3, '?');
+    std::u16string wide(3, u'?');
+    while (ReadTextLine(t.run, bytes, line) == ReadResult::Record) lines.push_back(line);
+    while (ReadTextLine(t.run, characters, Encoding::Utf8, wide) == ReadResult::Record)
+      wideLines.push_back(wide);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(wideLines.size(), expected.size());
+    for (std::size_t i = 0; i < std::min(wideLines.size(), expected.size()); ++i)
+      EXPECT_EQ(wideLines[i], std::u16string(expected[i].begin(), expected[i].end()));
+    EXPECT_EQ(bytes.blankLines, blankLines);
+  }
+}
+
 TEST(CsvLines, FieldsFollowTheGrammarInEveryEncoding) {
   const struct {
     std::string_view why;

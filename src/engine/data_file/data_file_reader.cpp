@@ -91,7 +91,9 @@ int ReadRecord(COMTXI& tx, std::span<std::uint16_t> words) {
   }
   --reader.fileRecordsLeft;
 
-  std::fill(std::ranges::copy(reader.records->record(), words.begin()).out, words.end(), 0);
+  // std::copy hands the words to memmove, where ranges::copy would copy them one by one.
+  const std::span<const std::uint16_t> record = reader.records->record();
+  std::fill(std::copy(record.begin(), record.end(), words.begin()), words.end(), 0);
   if (HasOldNumbers(tx.idf.version)) {
     ConvertFromOldNumbers(std::span(tx.stage.variables).first(tx.stage.header.dataVariableCount),
                           words);

@@ -27,7 +27,7 @@ void ResizeRawRecord(RawRecord& raw, std::size_t size) {
   raw.wide.assign(size, u' ');
 }
 
-char16_t ColumnCharacter(const RawRecord& raw, std::size_t column) {
+char16_t AnyColumnCharacter(const RawRecord& raw, std::size_t column) {
   if (raw.mode == RawMode::Wide) return raw.wide[column];
   const char byte = raw.mode == RawMode::Bytes ? raw.bytes[column] : PunchToChar(raw.codes[column]);
   return static_cast<unsigned char>(byte) < 0x80 ? static_cast<char16_t>(byte)

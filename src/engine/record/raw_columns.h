@@ -17,7 +17,13 @@ namespace zq::engine {
 void ResizeRawRecord(RawRecord& raw, std::size_t size);
 
 // One column as a character; a byte stands for its ANSI character.
-char16_t ColumnCharacter(const RawRecord& raw, std::size_t column);
+char16_t AnyColumnCharacter(const RawRecord& raw, std::size_t column);
+inline char16_t ColumnCharacter(const RawRecord& raw, std::size_t column) {
+  // A byte below 0x80 is the same character in every code page.
+  if (raw.mode == RawMode::Bytes && static_cast<unsigned char>(raw.bytes[column]) < 0x80)
+    return static_cast<char16_t>(raw.bytes[column]);
+  return AnyColumnCharacter(raw, column);
+}
 PunchWord ColumnPunches(const RawRecord& raw, std::size_t column);
 void SetColumnCharacter(RawRecord& raw, std::size_t column, char16_t character);
 void SetColumnPunches(RawRecord& raw, std::size_t column, PunchWord punches);

@@ -20,6 +20,16 @@ constexpr std::uint32_t kRegisterBits = 64;
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << (kRegisterBits - 1);
 
 constexpr std::size_t kBytesAtOnce = sizeof(std::uint64_t);
+constexpr std::uint32_t kWordsInRegister = kRegisterBits / kWordBits;
+
+// A register of four record words, the first the highest, in the order of the record's memory.
+constexpr std::uint64_t InRecordOrder(std::uint64_t words) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kOddWords = 0x0000'FFFF'0000'FFFF;
+  words = std::rotl(words, kRegisterBits / 2);
+  return (words >> kWordBits & kOddWords) | (words & kOddWords) << kWordBits;
+}
+static_assert(InRecordOrder(0x0001'0002'0003'0004) == 0x0004'0003'0002'0001);
 
 // Eight flag columns as eight bits, the first column highest: which of them hold a '1'.
 std::uint64_t OnesAmongEight(const char* columns) {
@@ -88,7 +98,8 @@ struct Definer {
     const unsigned last = digitOf(lastColumn);
     const bool digits = (first <= 9) & (last <= 9);
     const bool blank = (field[0] == ' ') & (lastColumn == ' ');
-    const std::int64_t number = width == 1 ? first : first * 10 + last;
+    // A single column has no tens.
+    const auto number = static_cast<std::int64_t>(first * 10 * (width - 1) + last);
     value = digits ? number : ifBlank;
     return digits | blank;
   }
@@ -142,6 +153,16 @@ struct Definer {
     std::size_t done = 0;
     for (; done + kBytesAtOnce <= bytes.size(); done += kBytesAtOnce)
       bits = bits << kBytesAtOnce | OnesAmongEight(bytes.data() + done);
+    const auto tail = static_cast<std::uint32_t>(bytes.size() - done);
+    if (tail == 0) return bits;
+    // The tail is read as a whole word too: the row's last eight columns, or in a shorter row the
+    // eight from its start, where the record holds them.
+    if (bytes.size() >= kBytesAtOnce) {
+      const std::uint64_t last = OnesAmongEight(bytes.data() + bytes.size() - kBytesAtOnce);
+      return bits << tail | (last & LowBits(tail));
+    }
+    if (columns != nullptr && flags.place + kBytesAtOnce <= tx.raw.Size())
+      return OnesAmongEight(bytes.data()) >> (kBytesAtOnce - tail);
     for (; done < bytes.size(); ++done) bits = bits * 2 + (bytes[done] == '1');
     return bits;
   }
@@ -167,16 +188,38 @@ struct Definer {
   }
 
   void DefineMulti(const Definition& definition, std::span<const Categories> all) {
+    // Most are a single row of flag columns.
+    if (all.size() == 1 && all.front().source == Source::ColumnFlags) [[likely]] {
+      const Categories& flags = all.front();
+      StoreMulti(definition, ColumnFlagBits(flags) << (kRegisterBits - flags.count));
+      return;
+    }
     std::uint64_t bits = 0;
     std::int64_t value = 0;
     for (const Categories& categories : all)
       bits |= ChosenBits(categories, value) >> (categories.firstCode - 1);
-    // The field's bits from `first` to `end` of a register that begins with its first word.
+    StoreMulti(definition, bits);
+  }
+
+  // Stores the codes of `bits`, the first the top bit.
+  [[gnu::always_inline]] void StoreMulti(const Definition& definition, std::uint64_t bits) {
+    // The field's bits from `first` to `end` (1 to 64) of a register that begins with its first
+    // word.
     const std::uint32_t first = definition.bitOrShift;
     const std::uint32_t end = first + definition.bitsOrMask;
-    const std::uint64_t field = LowBits(kRegisterBits - first) & ~LowBits(kRegisterBits - end);
+    constexpr std::uint64_t kAll = ~std::uint64_t{0};
+    const std::uint64_t field = kAll >> first & ~(kAll >> 1 >> (end - 1));
     bits = bits >> first & field;
     std::uint16_t* const words = record + definition.recordWord - 1;
+    if (definition.recordWord - 1 + kWordsInRegister <= tx.records.stride) [[likely]] {
+      // The register's four words as the record holds them, the first lowest, changed at once.
+      std::uint64_t stored;
+      std::memcpy(&stored, words, sizeof stored);
+      const std::uint64_t mask = InRecordOrder(field);
+      stored = (stored & ~mask) | InRecordOrder(bits);
+      std::memcpy(words, &stored, sizeof stored);
+      return;
+    }
     for (std::uint32_t word = 0; word * kWordBits < end; ++word) {
       const std::uint32_t behind = kRegisterBits - (word + 1) * kWordBits;
       const auto mask = static_cast<std::uint16_t>(field >> behind);

@@ -106,7 +106,8 @@ std::size_t TX_PackIdfRecord(std::span<const std::uint16_t> record,
   const auto count = static_cast<std::size_t>(out - code);
   packed[0] = static_cast<std::uint16_t>(count);
   packed[1] = static_cast<std::uint16_t>(count >> 16);
-  std::ranges::copy(record, previous.begin());
+  // std::copy hands the words to memmove, where ranges::copy would copy them one by one.
+  std::copy(record.begin(), record.end(), previous.begin());
   return kPackedCountWords + count;
 }
 
@@ -129,7 +130,7 @@ bool TX_DecodeIdfRecord(std::span<const std::uint16_t> code, std::span<std::uint
     if ((control & kRestFollows) != 0) break;
   }
   if (code.size() != record.size()) return false;
-  std::ranges::copy(code, record.begin());
+  std::copy(code.begin(), code.end(), record.begin());
   return true;
 }
 

@@ -15,7 +15,8 @@ std::size_t CopyColumns(std::basic_string_view<Char> line, std::span<Char> colum
   if (line.ends_with('\r')) line.remove_suffix(1);
   const auto head = line.substr(0, columns.size());
   if (head.find('\r') == head.npos && head.find(Char{}) == head.npos) {
-    std::ranges::copy(head, columns.begin());
+    // std::copy hands the bytes to memmove, where ranges::copy would copy them one by one.
+    std::copy(head.begin(), head.end(), columns.begin());
     return head.size();
   }
   std::size_t count = 0;
