@@ -301,12 +301,16 @@ struct Files {
   bool operator==(const Files&) const = default;
 };
 
-Files RunJob(const RandomJob& random, bool csv, std::string_view control) {
+Files RunScript(const std::string& script, const std::string& data, bool csv) {
   Job job;
-  job.Write(csv ? "job.csv" : "job.asc", random.Data());
-  const int result = job.Run(random.Script(control), "CE");
+  job.Write(csv ? "job.csv" : "job.asc", data);
+  const int result = job.Run(script, "CE");
   EXPECT_EQ(result, 0) << job.Text("job Listing.txt") << job.log();
   return {job.Read("kfile/job.idf"), job.Read("kfile/job.itf")};
+}
+
+Files RunJob(const RandomJob& random, bool csv, std::string_view control) {
+  return RunScript(random.Script(control), random.Data(), csv);
 }
 
 TEST(Shortcuts, GiveTheFilesThatThePlainInstructionsGive) {
@@ -331,6 +335,53 @@ TEST(Shortcuts, GiveTheFilesThatThePlainInstructionsGive) {
       EXPECT_TRUE(narrow == plain) << (csv ? "CSV" : "fixed") << " job " << seed << ", narrow";
     }
   }
+}
+
+// A row of flag columns is stored a register of four words at a time. Rows that begin at each bit
+// of a word and end with the last bit of the register, whose last flag is set in one record and not
+// in the next, must store their last code as the plain instructions do.
+TEST(Shortcuts, StoreFlagRowsThatEndWithTheRegister) {
+  constexpr int kRecords = 6;
+  constexpr int kRegisterBits = 64;
+  constexpr int kWordBits = 16;
+  std::vector<std::string> rows(kRecords);
+  for (int record = 0; record < kRecords; ++record) rows[record] = Text(1000 + record);
+  int column = 4;
+  std::string definitions, tables;
+  for (int offset = 0; offset < kWordBits; ++offset) {
+    // Single-coded variables of one bit each, which move the next field `offset` bits on.
+    for (int bit = 0; bit < offset; ++bit) {
+      const std::string name = "s" + Text(offset) + "_" + Text(bit);
+      definitions += "DS $" + name + " = $" + Text(++column) + "/1,\n";
+      for (int record = 0; record < kRecords; ++record)
+        rows[record] += (record + bit) % 2 ? '1' : ' ';
+    }
+    const int flags = kRegisterBits - offset;
+    const std::string name = "m" + Text(offset);
+    definitions += "DM $" + name + " = $" + Text(column + 1) + "-" + Text(column + flags) + ",\n";
+    tables += "T #" + name + " = $" + name + " *,\n";
+    column += flags;
+    for (int record = 0; record < kRecords; ++record) {
+      for (int flag = 1; flag <= flags; ++flag) {
+        const bool set = flag == flags ? record % 2 == 0 : (record + flag) % 3 == 0;
+        rows[record] += set ? '1' : '0';
+      }
+    }
+  }
+  std::string data;
+  for (const std::string& row : rows) data += row + "\n";
+  const std::string script = Stage("CONTROL", "C='job.asc',\n") +
+                             Stage("DATA", "RECORD LENGTH " + Text(column) +
+                                               ",\nSERIAL NUMBER IN COLUMNS 1-4,\n" + definitions) +
+                             Stage("TABLES", tables);
+  const Files fast = RunScript(script, data, false);
+  Files plain;
+  {
+    const PlainInstructions off;
+    plain = RunScript(script, data, false);
+  }
+  ASSERT_FALSE(fast.tables.empty());
+  EXPECT_TRUE(fast == plain);
 }
 
 }  // namespace
