@@ -1,6 +1,7 @@
 // The fields of the current CSV line as values. A variable without a column has an empty field.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -39,6 +40,34 @@ class CsvIntegers {
       if (column + count <= fields_.count) return RowEqualTo(value, firstVariable, column, count);
     }
     return ScatteredEqualTo(value, firstVariable, count);
+  }
+
+  // Fields side by side in the line, each with a separator behind it.
+  struct Row {
+    std::uint32_t column = 0;  // Of the first.
+    std::uint32_t count = 0;
+  };
+
+  // The fields of as many of the `count` variables from `first` on as stand in such a row, from
+  // the first; none when the first does not.
+  Row RowOf(std::size_t first, std::size_t count) const {
+    if (first >= columnsInRow_.size()) return {};
+    const std::uint32_t column = columnOf_[first];
+    const std::size_t followed = column < fields_.count ? fields_.count - 1 - column : 0;
+    const std::size_t inRow = std::min({std::size_t{columnsInRow_[first]}, count, followed});
+    return {column, static_cast<std::uint32_t>(inRow)};
+  }
+
+  // The same as Of, for a variable whose field in `column` has a separator behind it.
+  std::int64_t OfFieldInRow(std::uint32_t column, std::size_t variable) const {
+    const std::uint32_t start = fields_.starts[column];
+    const std::uint32_t length = fields_.starts[column + 1] - start - 1;
+    // When the field is empty, this is the separator.
+    const unsigned digit = static_cast<unsigned char>(fields_.text[start]) - unsigned{'0'};
+    const bool lone = (length == 1) & (digit <= 9);
+    if (lone | (length == 0)) [[likely]]
+      return lone ? std::int64_t{digit} : ifBlank_;
+    return Of(variable);
   }
 
   std::int64_t Of(std::size_t variable) const {
