@@ -40,10 +40,12 @@ constexpr std::string_view kCsvFlag[] = {"0", "1", "0", "1", "", "2", " 1", "1"}
 constexpr std::string_view kCsvOneCharacterFlag[] = {"0", "1", "0", "1",    "2",
                                                      "1", "0", " ", "\"1\""};
 constexpr std::string_view kCsvNoFlag[] = {""};
+// As many empty fields as fields of two digits take as many bytes as fields of one.
+constexpr std::string_view kCsvDigitsOrBlank[] = {"0", "1", "10", "", "1", "0"};
 // What a flag stands for; 0 is also what a blank field is, unless the format says otherwise.
 constexpr std::string_view kCsvFlagValue[] = {"1", "1", "1", "2", "0"};
-constexpr std::array<Choices, 4> kCsvFlagRows = {kCsvFlag, kCsvOneCharacterFlag,
-                                                 kCsvOneCharacterFlag, kCsvNoFlag};
+constexpr std::array<Choices, 5> kCsvFlagRows = {
+    kCsvFlag, kCsvOneCharacterFlag, kCsvOneCharacterFlag, kCsvNoFlag, kCsvDigitsOrBlank};
 constexpr std::string_view kNumber[] = {"12", "7", "", "105", "3.5", "x", "0", "  4", "-2", ".25"};
 constexpr std::string_view kWeight[] = {"1.25", "0.5", "2", "", "1.0", "3.75"};
 
