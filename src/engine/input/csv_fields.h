@@ -62,11 +62,12 @@ class CsvIntegers {
   std::int64_t OfFieldInRow(std::uint32_t column, std::size_t variable) const {
     const std::uint32_t start = fields_.starts[column];
     const std::uint32_t length = fields_.starts[column + 1] - start - 1;
-    // When the field is empty, this is the separator.
+    // The separator when the field is empty, and that is no digit: an empty field or a lone digit
+    // is then one whose length is whether this is a digit.
     const unsigned digit = static_cast<unsigned char>(fields_.text[start]) - unsigned{'0'};
-    const bool lone = (length == 1) & (digit <= 9);
-    if (lone | (length == 0)) [[likely]]
-      return lone ? std::int64_t{digit} : ifBlank_;
+    const bool isDigit = digit <= 9;
+    if (length == unsigned{isDigit}) [[likely]]
+      return isDigit ? std::int64_t{digit} : ifBlank_;
     return Of(variable);
   }
 
