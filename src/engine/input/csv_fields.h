@@ -42,6 +42,11 @@ class CsvIntegers {
     return ScatteredEqualTo(value, firstVariable, count);
   }
 
+  // How many variables from this one on have fields side by side in the line.
+  std::size_t VariablesInRow(std::size_t variable) const {
+    return variable < columnsInRow_.size() ? columnsInRow_[variable] : 0;
+  }
+
   // Fields side by side in the line, each with a separator behind it.
   struct Row {
     std::uint32_t column = 0;  // Of the first.
@@ -99,6 +104,33 @@ class CsvIntegers {
   CsvFields fields_;
   char separator_;
   std::int64_t ifBlank_;
+};
+
+// The record may split a row of flags that stands whole in the line, so the first piece reads the
+// whole row, up to a register of it, and keeps it for the pieces that follow.
+class CsvFlagRow {
+ public:
+  // As CsvIntegers::EqualTo.
+  std::uint64_t EqualTo(const CsvIntegers& csv, std::int64_t value, std::size_t firstVariable,
+                        std::size_t count) {
+    const std::size_t end = firstVariable + count;
+    if (value != value_ || firstVariable < first_ || end > first_ + count_) {
+      value_ = value;
+      first_ = firstVariable;
+      count_ = std::max(std::min(csv.VariablesInRow(firstVariable), kMostFlags), count);
+      bits_ = csv.EqualTo(value, first_, count_);
+    }
+    // Without the variables behind, then without those before.
+    const std::uint64_t bits = bits_ >> (first_ + count_ - end);
+    return count >= kMostFlags ? bits : bits & ((std::uint64_t{1} << count) - 1);
+  }
+
+ private:
+  static constexpr std::size_t kMostFlags = 64;
+  std::int64_t value_ = 0;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;  // None yet.
+  std::uint64_t bits_ = 0;
 };
 
 // Puts a variable's field into the register that fits the kind of value wanted.

@@ -74,6 +74,7 @@ struct Definer {
   // The raw columns when they are bytes, which most of them are.
   const char* const columns = tx.raw.mode == RawMode::Bytes ? tx.raw.bytes.data() : nullptr;
   const CsvIntegers csv{tx};
+  CsvFlagRow csvFlags;
 
   const std::int64_t ifBlank = OptionInteger(tx, Opt::IFB);
 
@@ -152,7 +153,7 @@ struct Definer {
     if (flags.source == Source::ColumnFlags) {
       bits = ColumnFlagBits(flags);
     } else if (flags.source == Source::CsvFlags) {
-      bits = csv.EqualTo(flags.lowest, flags.place, flags.count);
+      bits = csvFlags.EqualTo(csv, flags.lowest, flags.place, flags.count);
     } else {
       bits = RecordBits(record, flags.place, flags.count);
     }
