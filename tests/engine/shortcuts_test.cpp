@@ -3,6 +3,7 @@
 #include "engine/shortcuts/shortcuts.h"
 
 #include <array>
+#include <numeric>
 #include <random>
 #include <span>
 #include <string>
@@ -60,10 +61,12 @@ constexpr std::string_view kCsvFlag[] = {"0", "1", "0", "1", "", "2", " 1", "1"}
 constexpr std::string_view kCsvOneCharacterFlag[] = {"0", "1", "0", "1",    "2",
                                                      "1", "0", " ", "\"1\""};
 constexpr std::string_view kCsvNoFlag[] = {""};
+// As many empty fields as fields of two digits take as many bytes as fields of one.
+constexpr std::string_view kCsvDigitsOrBlank[] = {"0", "1", "10", "", "1", "0"};
 // What a flag stands for; 0 is also what a blank field is, unless the format says otherwise.
 constexpr std::string_view kCsvFlagValue[] = {"1", "1", "1", "2", "0"};
-constexpr std::array<Choices, 4> kCsvFlagRows = {kCsvFlag, kCsvOneCharacterFlag,
-                                                 kCsvOneCharacterFlag, kCsvNoFlag};
+constexpr std::array<Choices, 5> kCsvFlagRows = {
+    kCsvFlag, kCsvOneCharacterFlag, kCsvOneCharacterFlag, kCsvNoFlag, kCsvDigitsOrBlank};
 constexpr std::string_view kNumber[] = {"12", "7", "", "105", "3.5", "x", "0", "  4", "-2", ".25"};
 constexpr std::string_view kWeight[] = {"1.25", "0.5", "2", "", "1.0", "3.75"};
 
@@ -77,7 +80,8 @@ std::string_view Pick(std::mt19937& random, Choices choices) {
 // statement names the fields it reads; the data is made to match.
 class RandomJob {
  public:
-  RandomJob(unsigned seed, bool csv) : random_(seed), csv_(csv), rows_(kRespondents) {
+  RandomJob(unsigned seed, bool csv)
+      : random_(seed), csv_(csv), layoutSeed_(seed), rows_(kRespondents) {
     for (int row = 0; row < kRespondents; ++row) AddField(row, Text(1000 + row));
     definitions_ = "DW $wt = " + AddColumnOf("wt", 4, kWeight) + ",\n";
     const int statements = 8 + static_cast<int>(random_() % 30);
@@ -95,13 +99,34 @@ class RandomJob {
            Stage("TABLES", tablesFormat_ + (weighted_ ? "SELECT WR $wt,\n" : "") + tables_);
   }
 
+  // In CSV, now and then with some columns in another order than their variables, and some lines
+  // that end before the last columns.
   std::string Data() const {
     std::string data;
-    if (csv_) {
-      for (std::size_t i = 0; i < header_.size(); ++i) data += (i ? "," : "") + header_[i];
-      data += "\n";
+    if (!csv_) {
+      for (const std::string& row : rows_) data += row + "\n";
+      return data;
     }
-    for (const std::string& row : rows_) data += row + "\n";
+    std::mt19937 random(layoutSeed_);
+    std::vector<std::size_t> order(header_.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (int swap = 0; swap < 2 && random() % 2 == 0 && order.size() > 2; ++swap) {
+      const std::size_t one = 1 + random() % (order.size() - 1);
+      std::swap(order[one], order[1 + random() % (order.size() - 1)]);
+    }
+    const auto line = [&](const std::vector<std::string>& fields, std::size_t kept) {
+      for (std::size_t i = 0; i < kept; ++i) data += (i ? "," : "") + fields[order[i]];
+      data += "\n";
+    };
+    line(header_, header_.size());
+    for (const std::string& row : rows_) {
+      std::vector<std::string> fields;
+      for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = row.find(',', start);
+        fields.push_back(row.substr(start, end - start));
+      }
+      line(fields, random() % 8 == 0 ? 1 + random() % fields.size() : fields.size());
+    }
     return data;
   }
 
@@ -161,10 +186,17 @@ class RandomJob {
   }
 
   void AddSingle(const std::string& name) {
+    // A CSV field is now and then read again, by a variable defined once more in the same way.
+    if (csv_ && !csvSingles_.empty() && random_() % 4 == 0) {
+      definitions_ += csvSingles_[random_() % csvSingles_.size()];
+      return;
+    }
     const bool wide = random_() % 3 == 0;
     const Choices choices = csv_ ? Choices(kCsvField) : wide ? Choices(kTwoColumns) : kOneColumn;
     const std::string location = AddColumnOf(name, wide ? 2 : 1, choices);
-    definitions_ += "DS $" + name + " = " + location + "/" + Range(wide ? 11 : 8) + ",\n";
+    const std::string definition = "DS $" + name + " = " + location + "/" + Range(wide ? 11 : 8);
+    definitions_ += definition + ",\n";
+    if (csv_) csvSingles_.push_back(definition + ",\n");
     singles_.push_back({name, codes_});
     tables_ += "T #" + name + " = $" + name + Banner() + ",\n";
   }
@@ -281,6 +313,7 @@ class RandomJob {
 
   std::mt19937 random_;
   bool csv_;
+  unsigned layoutSeed_;  // Of the order of the CSV columns and the lengths of the lines.
   bool weighted_ = random_() % 2 == 0;
   // Now and then the tables leave out the records without a value or without an answer.
   std::string tablesFormat_{Pick(random_, kTablesFormats)};
@@ -289,7 +322,8 @@ class RandomJob {
   int column_ = 4;                                    // The last fixed column in use.
   std::vector<std::pair<std::string, int>> singles_;  // With their numbers of codes.
   std::vector<std::string> numbers_;
-  int codes_ = 0;  // Of the latest range.
+  std::vector<std::string> csvSingles_;  // Their definitions.
+  int codes_ = 0;                        // Of the latest range.
   std::string banner_;
   std::string pendingLabel_;
   std::string definitions_;

@@ -255,5 +255,43 @@ TEST(CsvLines, FieldsFollowTheGrammarInEveryEncoding) {
   }
 }
 
+// Separators are found a block of bytes at a time; a field may end at any byte of a block, in the
+// part of a block that ends a line, or in quotes that reach from one block into the next.
+TEST(CsvLines, FieldsEndAtEveryByteOfABlock) {
+  using Fields = std::vector<std::string>;
+  std::vector<Fields> lines;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t comma = 0; comma < length; ++comma)
+      lines.push_back({std::string(comma, 'a'), std::string(length - comma - 1, 'b')});
+    lines.push_back(Fields(length, "7"));
+    lines.push_back(Fields(length + 1, ""));
+  }
+  for (std::size_t before = 10; before <= 20; ++before) {
+    Fields fields{std::string(before, 'x'), "\"q,r\"", "z"};
+    for (char digit = '0'; digit <= '9'; ++digit) fields.emplace_back(2, digit);
+    lines.push_back(fields);
+  }
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (const std::string& field : lines[i]) bytes += field + ',';
+    bytes.back() = '\n';
+    if (i % 2 != 0) bytes.insert(bytes.size() - 1, "\r");
+  }
+  for (Fields& fields : lines) {
+    for (std::string& field : fields) std::erase(field, '"');
+  }
+
+  test::TestRun t;
+  t.job.Write("a.csv", bytes);
+  DataFileDesc file = Open(t, "a.csv", RawOpenMode::Read);
+  CsvReader csv{.encoding = StartText(t.run, file.stream)};
+  std::vector<Fields> read;
+  while (ReadCsvLine(t.run, file.stream, csv) == ReadResult::Record) {
+    Fields& fields = read.emplace_back();
+    for (std::size_t i = 0; i < csv.fieldCount; ++i) fields.emplace_back(TrimmedCsvField(csv, i));
+  }
+  EXPECT_EQ(read, lines);
+}
+
 }  // namespace
 }  // namespace zq

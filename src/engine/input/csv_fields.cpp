@@ -1,10 +1,10 @@
 #include "engine/input/csv_fields.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -52,18 +52,6 @@ void FillListB(COMTXI& tx, std::string_view field) {
   list.Settle();
 }
 
-constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101;
-constexpr std::uint64_t kEvenBytes = 0x00FF'00FF'00FF'00FF;
-constexpr std::uint64_t kLowSeven = 0x7F * kEachByte;
-constexpr std::uint64_t kTopBits = 0x80 * kEachByte;
-
-// The top bit of each byte that is more than its limit, which is at most 0x7F. No carry crosses
-// from byte to byte.
-std::uint64_t BytesAbove(std::uint64_t bytes, std::uint64_t limits) {
-  return (((bytes & kLowSeven) + (kLowSeven - limits)) | bytes) & kTopBits;
-}
-
-constexpr std::size_t kFieldsInWord = sizeof(std::uint64_t) / 2;
 constexpr std::size_t kBitsInWord = std::numeric_limits<std::uint64_t>::digits;
 
 // The lowest `count` bits.
@@ -71,37 +59,55 @@ constexpr std::uint64_t LowBits(std::size_t count) {
   return count >= kBitsInWord ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// Four fields of one character and their separators in a word read from the line: the top bit of
-// each byte that is not as it should be, and a bit for each field that is the wanted digit, the
-// first field as bit 3.
-struct FourFields {
-  std::uint64_t wrong;
-  std::uint64_t equal;
+// Fields of one character are read a block at a time: each field and the separator behind it
+// make a lane of 16 bits, the field in the low byte.
+constexpr std::size_t kBlockBytes = sizeof(__m128i);
+constexpr std::size_t kFieldsInBlock = kBlockBytes / 2;
+constexpr unsigned kWholeBlock = (1u << kBlockBytes) - 1;
+
+// By the bits of a block's fields, the first as bit 0: the same with the first as bit 7.
+constexpr auto kFirstFieldHighest = [] {
+  std::array<std::uint8_t, 1 << kFieldsInBlock> all{};
+  for (std::size_t bits = 0; bits < all.size(); ++bits) {
+    for (std::size_t field = 0; field < kFieldsInBlock; ++field) {
+      if (bits >> field & 1) all[bits] |= 1 << (kFieldsInBlock - 1 - field);
+    }
+  }
+  return all;
+}();
+
+// Eight fields of one character and their separators in a block read from the line: a bit for each
+// byte that is as it should be, and a bit for each field that is the wanted digit, the first field
+// as bit 7.
+struct EightFields {
+  unsigned sound;
+  unsigned equal;
 };
 
 class OneCharacterFields {
  public:
   OneCharacterFields(char separator, std::uint64_t digit)
-      : pattern_(('0' * kEachByte & kEvenBytes) |
-                 (static_cast<unsigned char>(separator) * kEachByte & ~kEvenBytes)),
-        wanted_(digit * kEachByte & kEvenBytes) {}
+      : pattern_(_mm_set1_epi16(static_cast<short>(
+            '0' | static_cast<unsigned>(static_cast<unsigned char>(separator)) << 8))),
+        wanted_(_mm_set1_epi16(static_cast<short>(digit))) {}
 
-  FourFields Of(std::uint64_t word) const {
-    // Digits become 0 to 9 in the even bytes, separators 0 in the odd ones.
-    const std::uint64_t values = word ^ pattern_;
-    // Where every byte is as it should be, the values differ from the digit by at most 15, so no
-    // carry crosses from byte to byte.
-    const std::uint64_t zeros = ~((values ^ wanted_) + kLowSeven) & kTopBits & kEvenBytes;
-    // The top bits of the even bytes, 7 + 16 j, land at 63 - j; no two products meet.
-    constexpr std::uint64_t kGather = std::uint64_t{1} << 56 | std::uint64_t{1} << 39 |
-                                      std::uint64_t{1} << 22 | std::uint64_t{1} << 5;
-    return {BytesAbove(values, kLimits), zeros * kGather >> (kBitsInWord - kFieldsInWord)};
+  EightFields Of(__m128i block) const {
+    // Digits become 0 to 9 in the low bytes, separators 0 in the high ones; nothing else does.
+    const __m128i values = _mm_xor_si128(block, pattern_);
+    const __m128i beyond = _mm_subs_epu8(values, _mm_set1_epi16(kHighestDigit));
+    const auto sound =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())));
+    const __m128i digits = _mm_and_si128(values, _mm_set1_epi16(kLowByte));
+    const __m128i equal = _mm_cmpeq_epi16(digits, wanted_);
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(equal, equal)));
+    return {sound, kFirstFieldHighest[bits & kLowByte]};
   }
 
  private:
-  static constexpr std::uint64_t kLimits = 9 * kEachByte & kEvenBytes;
-  std::uint64_t pattern_;
-  std::uint64_t wanted_;
+  static constexpr short kHighestDigit = 9;
+  static constexpr short kLowByte = 0xFF;
+  __m128i pattern_;
+  __m128i wanted_;
 };
 
 // A row of `count` fields that take 2 * `count` bytes with their separators, from `row` on, of
@@ -110,35 +116,28 @@ class OneCharacterFields {
 // each field that is `digit`, the last one lowest; nothing otherwise.
 std::optional<std::uint64_t> DigitsEqualTo(const char* row, std::size_t readable, std::size_t count,
                                            char separator, std::uint64_t digit) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
   const OneCharacterFields fields(separator, digit);
   // Without the separator behind the last field, which is known to be one and may lie beyond the
-  // line. What is left after whole words is an odd number of bytes, less than a word.
+  // line. What is left after whole blocks is an odd number of bytes, less than a block.
   const std::size_t rowBytes = 2 * count - 1;
-  std::uint64_t wrong = 0;
+  unsigned sound = kWholeBlock;
   std::uint64_t equal = 0;
   std::size_t at = 0;
-  for (; at + kWordBytes <= rowBytes; at += kWordBytes) {
-    std::uint64_t word;
-    std::memcpy(&word, row + at, sizeof word);
-    const FourFields four = fields.Of(word);
-    wrong |= four.wrong;
-    equal = equal << kFieldsInWord | four.equal;
+  for (; at + kBlockBytes <= rowBytes; at += kBlockBytes) {
+    const EightFields eight =
+        fields.Of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)));
+    sound &= eight.sound;
+    equal = equal << kFieldsInBlock | eight.equal;
   }
   const std::size_t taken = rowBytes - at;
-  std::uint64_t word = 0;
-  if (at + kWordBytes <= readable) {
-    std::memcpy(&word, row + at, sizeof word);
-  } else {
-    for (std::size_t i = 0; i < taken; ++i)
-      word |= std::uint64_t{static_cast<unsigned char>(row[at + i])} << (8 * i);
-  }
-  const FourFields last = fields.Of(word);
-  const std::size_t lastFields = (taken + 1) / 2;
-  wrong |= last.wrong & LowBits(8 * taken);
-  equal = equal << lastFields | last.equal >> (kFieldsInWord - lastFields);
-  if (wrong != 0) return std::nullopt;
+  std::array<char, kBlockBytes> copy{};
+  const char* const last = at + kBlockBytes <= readable ? row + at : copy.data();
+  if (last == copy.data()) std::copy_n(row + at, taken, copy.begin());
+  const EightFields lastFields = fields.Of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last)));
+  const std::size_t lastCount = (taken + 1) / 2;
+  sound &= lastFields.sound | (kWholeBlock & ~static_cast<unsigned>(LowBits(taken)));
+  equal = equal << lastCount | lastFields.equal >> (kFieldsInBlock - lastCount);
+  if (sound != kWholeBlock) return std::nullopt;
   return equal;
 }
 

@@ -1,6 +1,7 @@
 // The fields of the current CSV line as values. A variable without a column has an empty field.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -41,6 +42,40 @@ class CsvIntegers {
     return ScatteredEqualTo(value, firstVariable, count);
   }
 
+  // How many variables from this one on have fields side by side in the line.
+  std::size_t VariablesInRow(std::size_t variable) const {
+    return variable < columnsInRow_.size() ? columnsInRow_[variable] : 0;
+  }
+
+  // Fields side by side in the line, each with a separator behind it.
+  struct Row {
+    std::uint32_t column = 0;  // Of the first.
+    std::uint32_t count = 0;
+  };
+
+  // The fields of as many of the `count` variables from `first` on as stand in such a row, from
+  // the first; none when the first does not.
+  Row RowOf(std::size_t first, std::size_t count) const {
+    if (first >= columnsInRow_.size()) return {};
+    const std::uint32_t column = columnOf_[first];
+    const std::size_t followed = column < fields_.count ? fields_.count - 1 - column : 0;
+    const std::size_t inRow = std::min({std::size_t{columnsInRow_[first]}, count, followed});
+    return {column, static_cast<std::uint32_t>(inRow)};
+  }
+
+  // The same as Of, for a variable whose field in `column` has a separator behind it.
+  std::int64_t OfFieldInRow(std::uint32_t column, std::size_t variable) const {
+    const std::uint32_t start = fields_.starts[column];
+    const std::uint32_t length = fields_.starts[column + 1] - start - 1;
+    // The separator when the field is empty, and that is no digit: an empty field or a lone digit
+    // is then one whose length is whether this is a digit.
+    const unsigned digit = static_cast<unsigned char>(fields_.text[start]) - unsigned{'0'};
+    const bool isDigit = digit <= 9;
+    if (length == unsigned{isDigit}) [[likely]]
+      return isDigit ? std::int64_t{digit} : ifBlank_;
+    return Of(variable);
+  }
+
   std::int64_t Of(std::size_t variable) const {
     const std::uint32_t column = CsvColumnOf(columnOf_, variable);
     const std::string_view field = fields_[column];
@@ -69,6 +104,33 @@ class CsvIntegers {
   CsvFields fields_;
   char separator_;
   std::int64_t ifBlank_;
+};
+
+// The record may split a row of flags that stands whole in the line, so the first piece reads the
+// whole row, up to a register of it, and keeps it for the pieces that follow.
+class CsvFlagRow {
+ public:
+  // As CsvIntegers::EqualTo.
+  std::uint64_t EqualTo(const CsvIntegers& csv, std::int64_t value, std::size_t firstVariable,
+                        std::size_t count) {
+    const std::size_t end = firstVariable + count;
+    if (value != value_ || firstVariable < first_ || end > first_ + count_) {
+      value_ = value;
+      first_ = firstVariable;
+      count_ = std::max(std::min(csv.VariablesInRow(firstVariable), kMostFlags), count);
+      bits_ = csv.EqualTo(value, first_, count_);
+    }
+    // Without the variables behind, then without those before.
+    const std::uint64_t bits = bits_ >> (first_ + count_ - end);
+    return count >= kMostFlags ? bits : bits & ((std::uint64_t{1} << count) - 1);
+  }
+
+ private:
+  static constexpr std::size_t kMostFlags = 64;
+  std::int64_t value_ = 0;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;  // None yet.
+  std::uint64_t bits_ = 0;
 };
 
 // Puts a variable's field into the register that fits the kind of value wanted.

@@ -84,6 +84,7 @@ struct Definer {
   // The raw columns when they are bytes, which most of them are.
   const char* const columns = tx.raw.mode == RawMode::Bytes ? tx.raw.bytes.data() : nullptr;
   const CsvIntegers csv{tx};
+  CsvFlagRow csvFlags;
 
   const std::int64_t ifBlank = OptionInteger(tx, Opt::IFB);
 
@@ -173,7 +174,7 @@ struct Definer {
     if (flags.source == Source::ColumnFlags) {
       bits = ColumnFlagBits(flags);
     } else if (flags.source == Source::CsvFlags) {
-      bits = csv.EqualTo(flags.lowest, flags.place, flags.count);
+      bits = csvFlags.EqualTo(csv, flags.lowest, flags.place, flags.count);
     } else {
       bits = RecordBits(record, flags.place, flags.count);
     }
@@ -266,9 +267,26 @@ void DefineFieldSingles(Definer& definer, PendingWord& pending, std::span<const 
   }
 }
 
+// Consecutive variables mostly stand in consecutive fields, which are then read by their starts
+// alone.
 void DefineCsvSingles(Definer& definer, PendingWord& pending, std::span<const PlainSingle> run) {
-  for (const PlainSingle& single : run)
-    pending.Add(definer.record, single, PlainCode(single, definer.csv.Of(single.place)));
+  const CsvIntegers& csv = definer.csv;
+  std::uint16_t* const record = definer.record;
+  while (!run.empty()) {
+    const PlainSingle& first = run.front();
+    const CsvIntegers::Row row =
+        csv.RowOf(first.place, std::min<std::size_t>(first.variablesInRow, run.size()));
+    if (row.count == 0) {
+      pending.Add(record, first, PlainCode(first, csv.Of(first.place)));
+      run = run.subspan(1);
+      continue;
+    }
+    for (std::uint32_t i = 0; i < row.count; ++i) {
+      const std::int64_t value = csv.OfFieldInRow(row.column + i, run[i].place);
+      pending.Add(record, run[i], PlainCode(run[i], value));
+    }
+    run = run.subspan(row.count);
+  }
 }
 
 // Defines the run of plain singles that begins with `definition`, when the record allows it, and
@@ -525,6 +543,18 @@ void GatherPlainSingles(std::vector<Definition>& definitions, const std::vector<
   }
 }
 
+// A variable may be defined more than once, so consecutive definitions need not read consecutive
+// variables.
+void CountCsvVariablesInRow(std::vector<PlainSingle>& plainSingles) {
+  for (std::size_t i = plainSingles.size(); i-- > 0;) {
+    PlainSingle& single = plainSingles[i];
+    const PlainSingle* next = i + 1 < plainSingles.size() ? &plainSingles[i + 1] : nullptr;
+    const bool continues =
+        next != nullptr && single.width == 0 && next->width == 0 && next->place == single.place + 1;
+    single.variablesInRow = 1 + (continues ? next->variablesInRow : 0);
+  }
+}
+
 }  // namespace
 
 void AddDefinitionShortcuts(COMTXI& tx) {
@@ -550,6 +580,7 @@ void AddDefinitionShortcuts(COMTXI& tx) {
   }
   ShareWords(definitions, categories);
   GatherPlainSingles(definitions, categories, tx.shortcuts.plainSingles);
+  CountCsvVariablesInRow(tx.shortcuts.plainSingles);
 }
 
 }  // namespace zq::engine

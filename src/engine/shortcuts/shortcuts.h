@@ -75,6 +75,9 @@ struct PlainSingle {
   std::uint16_t bitOrShift = 0;
   std::uint16_t bitsOrMask = 0;
   bool sharesWordWithNext = false;
+  // For a CSV field: how many plain singles from it on, itself included, read consecutive
+  // variables.
+  std::uint32_t variablesInRow = 0;
 };
 
 // The operands of an OP_SCODE or OP_MCODES.

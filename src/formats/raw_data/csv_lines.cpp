@@ -1,9 +1,9 @@
 #include "formats/raw_data/csv_lines.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <optional>
 
 #include "formats/raw_data/text_lines.h"
@@ -17,16 +17,19 @@ namespace {
 // Far beyond any real line, and within the reach of the 32-bit field starts.
 constexpr std::size_t kMaxLineBytes = std::size_t{1} << 28;
 
-// Separators are looked for in this many bytes at once.
-constexpr std::size_t kStepBytes = sizeof(std::uint64_t);
+// Separators are found in blocks of this many bytes, and their fields are added from steps of
+// half a block.
+constexpr std::size_t kBlockBytes = sizeof(__m128i);
+constexpr std::size_t kStepBytes = kBlockBytes / 2;
 
-// The fields that begin behind the separators of one step, counted from the step's first byte.
+// The fields that begin behind the separators of one step, counted from the step's first byte. The
+// starts fill whole vectors, so that they are moved into place by whole vectors.
 struct StepFields {
   std::array<std::uint32_t, kStepBytes> starts;
   std::uint32_t count;
 };
 
-// By SeparatorBits.
+// By the bits of the step's separators, byte i as bit i.
 constexpr auto kStepFields = [] {
   std::array<StepFields, 1 << kStepBytes> all{};
   for (std::size_t bits = 0; bits < all.size(); ++bits) {
@@ -37,17 +40,21 @@ constexpr auto kStepFields = [] {
   return all;
 }();
 
-// Bit i tells whether byte i of the step is the separator.
-std::size_t SeparatorBits(const char* step, char separator) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101;
-  constexpr std::uint64_t kLowBits = 0x7F * kEachByte;
-  constexpr std::uint64_t kGatherTopBits = 0x0002'0408'1020'4081;  // Into the highest byte.
-  std::uint64_t bytes;
-  std::memcpy(&bytes, step, kStepBytes);
-  bytes ^= static_cast<unsigned char>(separator) * kEachByte;
-  const std::uint64_t topBitsOfZeros = ~(((bytes & kLowBits) + kLowBits) | bytes | kLowBits);
-  return topBitsOfZeros * kGatherTopBits >> 56;
+// Bit i tells whether byte i is the separator.
+unsigned SeparatorBits(__m128i bytes, __m128i separators) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separators)));
+}
+
+// Writes the starts of a step's fields behind the `count` so far, and perhaps some unused ones
+// beyond them, which later fields overwrite; returns the new count. Each lane of `step` holds where
+// the step begins in the line.
+std::size_t AddStepFields(std::uint32_t* starts, std::size_t count, __m128i step, unsigned bits) {
+  const StepFields& fields = kStepFields[bits];
+  const auto* from = reinterpret_cast<const __m128i*>(fields.starts.data());
+  auto* to = reinterpret_cast<__m128i*>(starts + count + 1);
+  _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(from), step));
+  _mm_storeu_si128(to + 1, _mm_add_epi32(_mm_loadu_si128(from + 1), step));
+  return count + fields.count;
 }
 
 // One line of the file as 8-bit text, whatever its quotes say.
@@ -79,20 +86,22 @@ void BeginFields(std::size_t lineBytes, CsvReader& csv) {
 // Adds the fields that a separator ends, in a text without quotes that follows those so far. Free
 // of branches, as the lengths of the fields follow no pattern.
 void AddEndedFields(std::string_view text, CsvReader& csv) {
+  constexpr unsigned kStepMask = (1u << kStepBytes) - 1;
   std::uint32_t* const starts = csv.starts.data();
-  const char separator = csv.separator;
+  const __m128i separators = _mm_set1_epi8(csv.separator);
+  const __m128i halfBlock = _mm_set1_epi32(kStepBytes);
   std::size_t count = csv.fieldCount;
   std::uint32_t next = starts[count];
-  for (; text.size() >= kStepBytes; text.remove_prefix(kStepBytes), next += kStepBytes) {
-    const StepFields& fields = kStepFields[SeparatorBits(text.data(), separator)];
-    std::array<std::uint32_t, kStepBytes> inLine = fields.starts;
-    for (std::uint32_t& start : inLine) start += next;
-    std::memcpy(starts + count + 1, inLine.data(), sizeof inLine);
-    count += fields.count;
+  for (; text.size() >= kBlockBytes; text.remove_prefix(kBlockBytes), next += kBlockBytes) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    const unsigned bits = SeparatorBits(bytes, separators);
+    const __m128i step = _mm_set1_epi32(static_cast<int>(next));
+    count = AddStepFields(starts, count, step, bits & kStepMask);
+    count = AddStepFields(starts, count, _mm_add_epi32(step, halfBlock), bits >> kStepBytes);
   }
   for (const char c : text) {
     starts[count + 1] = ++next;
-    count += c == separator;
+    count += c == csv.separator;
   }
   csv.fieldCount = count;
 }
