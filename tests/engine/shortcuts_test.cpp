@@ -418,5 +418,60 @@ TEST(Shortcuts, StoreFlagRowsThatEndWithTheRegister) {
   EXPECT_TRUE(fast == plain);
 }
 
+// One read of a CSV row of flags serves the pieces into which the register splits it, as far as the
+// fields stand side by side. Here the row fills the register from each bit of a word on, and the
+// last flag, a piece of its own, stands apart in the line.
+TEST(Shortcuts, ReadTheFlagBehindACsvRowAfresh) {
+  constexpr int kRecords = 6;
+  constexpr int kRegisterBits = 64;
+  constexpr int kWordBits = 16;
+  std::vector<std::string> header = {"serial"};
+  std::vector<std::vector<std::string>> rows(kRecords);
+  for (int record = 0; record < kRecords; ++record) rows[record] = {Text(1000 + record)};
+  std::string definitions, tables;
+  const auto addColumn = [&](const std::string& name, auto valueOf) {
+    header.push_back(name);
+    for (int record = 0; record < kRecords; ++record) rows[record].push_back(valueOf(record));
+  };
+  for (int offset = 0; offset < kWordBits; ++offset) {
+    const std::string group = "g" + Text(offset);
+    // Variables of one bit that take the value 2, so that they join no row of flags of 1.
+    for (int bit = 0; bit < offset; ++bit) {
+      const std::string name = group + "s" + Text(bit);
+      definitions += "DS $" + name + " = $*/2,\n";
+      addColumn(name, [&](int record) { return (record + bit) % 2 ? "2" : ""; });
+    }
+    const int flags = kRegisterBits - offset + 1;
+    for (int flag = 1; flag <= flags; ++flag) {
+      const std::string name = group + "f" + Text(flag);
+      definitions += "DS $" + name + " = $*/1,\n";
+      if (flag == flags) addColumn(group + "gap", [](int) { return "9"; });
+      addColumn(name, [&](int record) {
+        const bool set = flag == flags ? record % 2 == 0 : (record + flag) % 3 == 0;
+        return set ? "1" : "0";
+      });
+    }
+    tables += "T #" + group + " = $" + group + "f" + Text(flags) + " *,\n";
+  }
+  std::string data;
+  for (std::size_t i = 0; i < header.size(); ++i) data += (i ? "," : "") + header[i];
+  data += "\n";
+  for (const std::vector<std::string>& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) data += (i ? "," : "") + row[i];
+    data += "\n";
+  }
+  const std::string script = Stage("CONTROL", "CSVDATA,\nC='job.csv',\n") +
+                             Stage("DATA", "SERIAL NUMBER,\n" + definitions) +
+                             Stage("TABLES", tables);
+  const Files fast = RunScript(script, data, true);
+  Files plain;
+  {
+    const PlainInstructions off;
+    plain = RunScript(script, data, true);
+  }
+  ASSERT_FALSE(fast.tables.empty());
+  EXPECT_TRUE(fast == plain);
+}
+
 }  // namespace
 }  // namespace zq::test
