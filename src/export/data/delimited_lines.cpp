@@ -227,7 +227,8 @@ template <bool kBreaksLines>
 char* DelimitedLines::PutCodes(char* out, const char*& line, const Step& step,
                                const std::uint16_t* record) {
   for (const CodeField& code : std::span(codes_).subspan(step.firstCode, step.count)) {
-    out = MakeRoom<kBreaksLines>(line, out, code.field->width);
+    // Read only when lines may end, as the field is not otherwise needed.
+    if constexpr (kBreaksLines) out = MakeRoom<kBreaksLines>(line, out, code.field->width);
     const unsigned value = record[code.word] >> code.shift & code.mask;
     if (value > code.widestCode) {
       out = PutValue(out, *code.field, record);
