@@ -188,15 +188,16 @@ char* DelimitedLines::PutFlagRow(char* out, const ExportField& first,
   if (!first.stored) return putEmpties();
 
   const std::uint16_t* words = record + first.word;
-  if (first.bitOffset % kWordBits + count <= kWindowBits) {
+  const auto firstBit = static_cast<std::uint32_t>(first.bitOffset);
+  if (firstBit % kWordBits + count <= kWindowBits) {
     // As most rows are: the bits of one window also tell whether there are any.
-    const std::uint64_t bits = BitWindow(words, first.bitOffset, count);
+    const std::uint64_t bits = BitWindow(words, firstBit, count);
     if (bits == 0) return putEmpties();
     putPairs(bits, count);
     return end;
   }
   if (!HasAnyCode(first, record)) return putEmpties();
-  ForEachBitWindow(words, first.bitOffset, count, putPairs);
+  ForEachBitWindow(words, firstBit, count, putPairs);
   return end;
 }
 
