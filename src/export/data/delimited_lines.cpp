@@ -230,7 +230,7 @@ char* DelimitedLines::PutCodes(char* out, const char*& line, const Step& step,
   for (const CodeField& code : std::span(codes_).subspan(step.firstCode, step.count)) {
     // Read only when lines may end, as the field is not otherwise needed.
     if constexpr (kBreaksLines) out = MakeRoom<kBreaksLines>(line, out, code.field->width);
-    const unsigned value = record[code.word] >> code.shift & code.mask;
+    const std::size_t value = record[code.word] >> code.shift & code.mask;
     if (value > code.widestCode) {
       out = PutValue(out, *code.field, record);
       continue;
