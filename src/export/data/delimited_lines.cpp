@@ -219,8 +219,9 @@ char* DelimitedLines::Put(char* out, const std::uint16_t* record) {
 template <bool kBreaksLines>
 [[gnu::always_inline]] inline char* DelimitedLines::MakeRoom(const char*& line, char* out,
                                                              int width) {
-  if (kBreaksLines && out - line + width >= maxLine_ && out != line)
+  if (kBreaksLines && out - line + width >= maxLine_ && out != line) {
     line = out = EndLine(line, out);
+  }
   return out;
 }
 
@@ -228,13 +229,14 @@ template <bool kBreaksLines>
 char* DelimitedLines::PutCodes(char* out, const char*& line, const Step& step,
                                const std::uint16_t* record) {
   for (const CodeField& code : std::span(codes_).subspan(step.firstCode, step.count)) {
-    // Read only when lines may end, as the field is not otherwise needed.
+    // Without line ends the loop reads nothing of the field itself.
     if constexpr (kBreaksLines) out = MakeRoom<kBreaksLines>(line, out, code.field->width);
     const std::size_t value = record[code.word] >> code.shift & code.mask;
     if (value > code.widestCode) {
       out = PutValue(out, *code.field, record);
       continue;
     }
+    // All four bytes go, in one store; what follows writes over those past the code.
     const CodeText& text = codeTexts_[value];
     std::memcpy(out, text.text.data(), text.text.size());
     out += text.length;
