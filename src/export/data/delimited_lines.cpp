@@ -135,7 +135,8 @@ void DelimitedLines::PlanSteps() {
 }
 
 std::size_t DelimitedLines::MostBytes() const {
-  std::size_t bytes = kNumberSlack;
+  // A code or a row of flags may write up to one FlagPairs past its end.
+  std::size_t bytes = kNumberSlack + sizeof(FlagPairs);
   for (const ExportField& field : ex_.fields) bytes += MostValueBytes(field) + kMostPunctuation;
   return bytes;
 }
