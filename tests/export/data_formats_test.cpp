@@ -1,8 +1,10 @@
 #include <random>
+#include <set>
 
 #include "export/data/values.h"
 #include "export/export_job.h"
 #include "framework/text/numbers.h"
+#include "framework/text/strings.h"
 
 namespace zq::test {
 namespace {
@@ -89,6 +91,71 @@ TEST(FixedExport, EveryCardHasItsSerialAndNoFieldCrossesOne) {
   job.Load("DC $a(74),\nD $a = $*,\n", "id,a\n1,x\n");
   EXPECT_EQ(job.Dialog({kFixed80, kOk, "wide"}), -1);
   EXPECT_THAT(job.shown(), HasSubstr("M00756"));
+}
+
+// The 0 and 1 fields of a multi-coded variable with `count` codes, each with its separator.
+std::string FlagFields(int count, const std::set<int>& codes) {
+  std::string fields;
+  for (int code = 1; code <= count; ++code) {
+    fields += codes.empty() ? " ," : codes.contains(code) ? "1," : "0,";
+  }
+  return fields;
+}
+
+std::set<int> AllCodes(int count) {
+  std::set<int> codes;
+  for (int code = 1; code <= count; ++code) codes.insert(code);
+  return codes;
+}
+
+std::string CodeList(const std::set<int>& codes) {
+  std::string list;
+  for (const int code : codes) list += (list.empty() ? "" : ";") + std::to_string(code);
+  return list;
+}
+
+// Codes of one, two and three digits, the widest that fit their fields and those that do not, and
+// rows of 0 and 1 fields that cross a byte and a word of the record, with none, some or all codes.
+TEST(DelimitedExport, CodesAndFlagRowsKeepTheirValuesAtEveryEdge) {
+  ExportJob job;
+  job.Load(
+      "DS $a = $*/1-9,\nDS $b = $*/1-12,\nDS $c = $*/1-150,\nDM $m = $*/1-9,\n"
+      "DM $w = $*/1-70,\nDI $last = $*,\n",
+      "id,a,b,c,m,w,last\n"
+      "1,9,12,150,1;9,1;64;65;70,1\n"
+      "2,,,,,,\n"
+      "3,1,9,99," +
+          CodeList(AllCodes(9)) + "," + CodeList(AllCodes(70)) +
+          ",-3\n"
+          "4,,10,100,8,8;9,0\n");
+  const std::string lines[] = {
+      "1,9,12,150," + FlagFields(9, {1, 9}) + FlagFields(70, {1, 64, 65, 70}) + "1,",
+      "2, , , ," + FlagFields(9, {}) + FlagFields(70, {}) + " ,",
+      "3,1,9,99," + FlagFields(9, AllCodes(9)) + FlagFields(70, AllCodes(70)) + "-3,",
+      "4, ,10,100," + FlagFields(9, {8}) + FlagFields(70, {8, 9}) + "0,",
+  };
+  ASSERT_EQ(job.Export("CSV"), 0) << job.log();
+  const std::string csvText = job.Text("job CSV.csv");
+  const std::vector<std::string_view> csv = Split(csvText, '\n');
+  ASSERT_EQ(csv.size(), std::size(lines) + 1);
+  for (std::size_t i = 0; i < std::size(lines); ++i) EXPECT_EQ(csv[i + 1], lines[i]);
+
+  // The oldest SPSS writes a point for an empty value.
+  ASSERT_EQ(job.Dialog({kSpssOldest, kOk, "old"}), 0) << job.log();
+  const std::string spssText = job.Text("old.txt");
+  const std::vector<std::string_view> spss = Split(spssText, '\n');
+  ASSERT_EQ(spss.size(), std::size(lines));
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    std::string line = lines[i];
+    std::ranges::replace(line, ' ', '.');
+    EXPECT_EQ(spss[i], line);
+  }
+
+  // Narrower fields: a code that does not fit is a row of '>'.
+  job.Write("narrow.dtv", "b,S,12,S,1,0,1,\nc,S,150,S,2,0,2,\n");
+  ASSERT_EQ(job.Export("CSV(DTV='narrow')"), 0) << job.log();
+  EXPECT_EQ(job.Text("job CSV.csv"), "\"b\",\"c\"\n>,>>,\n , ,\n9,99,\n>,>>,\n");
+  EXPECT_THAT(job.shown(), HasSubstr("value too big, 4 occurrences"));
 }
 
 TEST(ExportedValues, TheQuickRoundingOfRealsAgreesWithTheGeneralOne) {

@@ -13,7 +13,8 @@
 namespace zq::exporter {
 namespace {
 
-constexpr std::size_t kBlockBytes = 64 * 1024;
+// Fewer, larger writes cost the system less; a much larger block gains nothing more.
+constexpr std::size_t kBlockBytes = 1024 * 1024;
 
 int WriteBlock(RunContext& run, TextFile& file, Encoding source, std::string_view block) {
   // Plain ASCII, as most data is, is the same in both 8-bit encodings.
