@@ -160,6 +160,9 @@ template <typename Counter>
   for (std::uint32_t first = 0; first < tx.records.loaded && !PumpMessages(tx.run);
        first += kGroupRecords) {
     GatherGroup(tx, tabulations.front(), first, group);
+    if constexpr (Counter::kColumnUnit > 1) {
+      for (std::uint32_t& column : group.columns) column *= Counter::kColumnUnit;
+    }
     for (const Tabulation& tabulation : tabulations) CountGroup(tx, counter, tabulation, group);
   }
 }

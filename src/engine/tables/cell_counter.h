@@ -58,6 +58,11 @@ static_assert(alignof(SideBySideCell<double, 3>) == 4 * sizeof(double));
 
 template <typename Cell, std::size_t kSections, CellLayout kLayout = CellLayout::Planes>
 struct CellCounter {
+  // What each of the columns is in units of: a cell, or in a side-by-side counter a byte, so that
+  // a column is the offset of its cell in the row.
+  static constexpr std::size_t kColumnUnit =
+      kLayout == CellLayout::SideBySide ? sizeof(SideBySideCell<Cell, kSections>) : 1;
+
   // Behind the offset of each table: its cells in that layout.
   std::uint8_t* tableData;
   std::span<const std::uint32_t> columns;
@@ -87,8 +92,8 @@ struct CellCounter {
   // Each section's lane takes the same sums, in the same order, as the section would in its plane.
   [[gnu::always_inline]] void AddSideBySide(const CountedTable& table, std::size_t row) const {
     using SideBySide = SideBySideCell<Cell, kSections>;
-    SideBySide* const cells =
-        reinterpret_cast<SideBySide*>(tableData + table.offset) + row * table.columns.size;
+    std::uint8_t* const cells =
+        tableData + table.offset + row * table.columns.size * sizeof(SideBySide);
     const auto [weight, count, squaredWeight] = amounts;
     using Lanes = typename SideBySide::Lanes;
     // Built whole: a vector filled lane by lane goes through memory. The padding lane, which is
@@ -101,7 +106,9 @@ struct CellCounter {
     } else {
       added = Lanes{static_cast<Cell>(weight), static_cast<Cell>(count)};
     }
-    for (const std::size_t column : columns) cells[column].sections += added;
+    for (const std::size_t column : columns) {
+      reinterpret_cast<SideBySide*>(cells + column)->sections += added;
+    }
   }
 
   // Counts a record with these row codes.
