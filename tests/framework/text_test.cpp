@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/text/csv.h"
@@ -38,6 +42,50 @@ TEST(Numbers, PlainTextHasAboutFifteenDigits) {
       {-1e-40, "0.0"},
   };
   for (const auto& [x, text] : cases) EXPECT_EQ(DoubleToText(x), text);
+}
+
+TEST(Numbers, PlainTextOfNumbersFromOneOnIsWorkedOutInIntegers) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInfinity = std::numeric_limits<double>::infinity();
+  const std::pair<double, std::string_view> cases[] = {
+      {1, "1.0"},
+      {-1, "-1.0"},
+      {-0.0, "0.0"},
+      {2.25, "2.25"},
+      {45.678, "45.678"},
+      {100.0 / 3, "33.3333333333333"},
+      {1 + 0x1p-14, "1.00006103515625"},      // Exactly 16 characters.
+      {-(1 + 0x1p-14), "-1.00006103515625"},  // One more, so rounded, to the same digits.
+      {1 + 0x1p-15, "1.00003051757813"},      // A half, rounded away from zero.
+      {-(1 + 0x1p-15), "-1.00003051757813"},
+      {10 - 0x1p-49, "10.0"},  // Rounding reaches another whole digit.
+      {12345678901234, "12345678901234.0"},
+      {-12345678901234, "-12345678901234.0"},
+      {123456789012345, "123456789012345"},
+      {-123456789012345, "-123456789012345"},
+      {999999999999999.9, "1000000000000000"},
+      {1e15, "1000000000000000"},
+      {kInfinity, "inf"},
+      {-kInfinity, "-inf"},
+      {kNaN, "nan"},
+  };
+  for (const auto& [x, text] : cases) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(DoubleToText(x), text);
+  }
+  EXPECT_EQ(DoubleToTextFixed(1 + 0x1p-15, 15), "1.000030517578130");
+  EXPECT_EQ(DoubleToTextFixed(-(1 + 0x1p-14), 2), "-1.00");
+}
+
+TEST(Numbers, PowersOfTenAreThoseOfTheMathLibrary) {
+  double (*volatile libraryPower)(double, double) = std::pow;  // Never worked out at compile time.
+  for (int exponent = -3; exponent <= 40; ++exponent) {
+    SCOPED_TRACE(exponent);
+    EXPECT_EQ(PowerOfTen(exponent), libraryPower(10, exponent));
+    if (exponent >= 0 && exponent <= 22) {
+      EXPECT_EQ(PowerOfTen(exponent), std::stod("1e" + std::to_string(exponent)));
+    }
+  }
 }
 
 TEST(Numbers, AFieldShowsThatItOverflows) {

@@ -1,6 +1,8 @@
 #include "framework/text/numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,12 +19,17 @@ constexpr int kMostDecimals = 30;
 // The exact value of x to that many decimals.
 std::string PrintFixed(double x, int decimals) {
   constexpr std::size_t kLongestWholePart = 320;
+  constexpr int kMostDecimalsOnStack = 64;
+  const auto print = [&](char* first, char* last) {
+    return std::string(first,
+                       std::to_chars(first, last, x, std::chars_format::fixed, decimals).ptr);
+  };
+  if (decimals <= kMostDecimalsOnStack) {
+    std::array<char, kLongestWholePart + kMostDecimalsOnStack> text;
+    return print(text.data(), text.data() + text.size());
+  }
   std::string text(kLongestWholePart + static_cast<std::size_t>(decimals), ' ');
-  const char* end =
-      std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed, decimals)
-          .ptr;
-  text.resize(static_cast<std::size_t>(end - text.data()));
-  return text;
+  return print(text.data(), text.data() + text.size());
 }
 
 // Keeps one digit behind the point.
@@ -65,17 +72,90 @@ bool Underflows(std::string_view number) {
   return number.find_first_not_of('0') == number.find('.');
 }
 
+// The binary digits behind the point of a normal (not subnormal) finite x.
+int FractionBitsOfNormal(double x) {
+  constexpr int kStoredMantissaBits = std::numeric_limits<double>::digits - 1;
+  constexpr int kExponentBias = std::numeric_limits<double>::max_exponent - 1;
+  constexpr std::uint64_t kExponentMask = 0x7FF;
+  constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kStoredMantissaBits;
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t mantissa = (bits & (kHiddenBit - 1)) | kHiddenBit;
+  const int exponent = static_cast<int>((bits >> kStoredMantissaBits) & kExponentMask) -
+                       kExponentBias - kStoredMantissaBits;
+  return std::max(0, -exponent - std::countr_zero(mantissa));
+}
+
+// An integer with a point put that many digits from its end, and the zeros there taken off down
+// to one: (-12500, 3) is "-12.5". The decimals are at most the digits of an int64.
+std::string FixedPointText(std::int64_t scaled, int decimals) {
+  constexpr int kBase = 10;
+  constexpr int kMostDigits = std::numeric_limits<std::uint64_t>::digits10 + 1;
+  while (decimals > 1 && scaled % kBase == 0) {
+    scaled /= kBase;
+    --decimals;
+  }
+  // Digits from the last one back, zeros in front up to one before the point, and a sign.
+  std::array<char, kMostDigits + 3> text;
+  char* start = text.data() + text.size();
+  char* const end = start;
+  std::uint64_t rest = scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : scaled;
+  for (int written = 0; rest > 0 || written <= decimals; ++written) {
+    if (written == decimals && decimals > 0) *--start = '.';
+    *--start = static_cast<char>('0' + rest % kBase);
+    rest /= kBase;
+  }
+  if (scaled < 0) *--start = '-';
+  return std::string(start, end);
+}
+
+// DoubleToText of a number from 1 to 10^15 in size, worked out in integers. x has k binary digits
+// behind the point, so its exact value has k decimals, the last a 5. When they fit the 15 places
+// after the whole digits, they are the text; otherwise a nonzero decimal always lies among the
+// first 30, so the text is x rounded to 15 significant digits. Either way x times 10 to the
+// decimals, rounded, is an integer below 2^53 whose digits the text holds.
+std::optional<std::string> ShortTextOfMidsizeNumber(double x) {
+  constexpr double kLowest = 1;
+  constexpr double kHighest = 1e15;
+  if (!(std::fabs(x) >= kLowest && std::fabs(x) < kHighest)) return std::nullopt;
+
+  int wholeDigits = 1;
+  for (double whole = std::trunc(std::fabs(x)); whole >= PowerOfTen(wholeDigits); ++wholeDigits) {
+  }
+  const int placesLeft = kSignificantDigits - wholeDigits - (x < 0 ? 1 : 0);
+  int decimals = std::max(FractionBitsOfNormal(x), 1);
+  if (decimals > placesLeft) decimals = kSignificantDigits - wholeDigits;
+  return FixedPointText(static_cast<std::int64_t>(std::round(x * PowerOfTen(decimals))), decimals);
+}
+
 }  // namespace
+
+double PowerOfTen(int exponent) {
+  constexpr int kLargestExactPower = 22;
+  static constexpr std::array<double, kLargestExactPower + 1> kExactPowers = [] {
+    std::array<double, kLargestExactPower + 1> powers{};
+    double power = 1;
+    for (double& entry : powers) {
+      entry = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  if (exponent >= 0 && exponent <= kLargestExactPower) {
+    return kExactPowers[static_cast<std::size_t>(exponent)];
+  }
+  return std::pow(10.0, exponent);
+}
 
 std::string DoubleToFixed(double x, int decimals) {
   decimals = std::max(decimals, 0);
-  const double scale = std::pow(10.0, decimals);
+  const double scale = PowerOfTen(decimals);
   // From 2^53 on a double has no fraction to round away, and scaling could only disturb it.
   if (std::fabs(x * scale) < 0x1p53) x = std::round(x * scale) / scale;
   return PrintFixed(x == 0 ? 0.0 : x, decimals);
 }
 
 std::string DoubleToText(double x) {
+  if (std::optional<std::string> text = ShortTextOfMidsizeNumber(x)) return std::move(*text);
   constexpr std::size_t kLongestExactText = 16;
   std::string exact = DoubleToFixed(x, kMostDecimals);
   const std::size_t point = exact.find('.');

@@ -18,6 +18,10 @@ std::string DoubleToText(double x);
 // DoubleToText brought to exactly that many decimals, rounding its digits half up.
 std::string DoubleToTextFixed(double x, int decimals);
 
+// 10 to that power, the same double as std::pow(10.0, exponent); quick up to 10^22, which are
+// exact.
+double PowerOfTen(int exponent);
+
 // Right-aligned in exactly `width` characters. What does not fit becomes a row of '>'.
 std::string FormatInt64Field(std::int64_t value, std::size_t width);
 

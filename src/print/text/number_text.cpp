@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
+#include "framework/text/numbers.h"
 #include "print/model/row_values.h"
 
 namespace zq::print {
@@ -12,16 +16,65 @@ namespace {
 
 constexpr int kSignificantDigits = 15;
 
-// The digits of a magnitude rounded half up to `decimals` places, without a point or leading zeros.
-// Rounding the 15 significant digits, not the binary value, is what makes 0.285 print as .29.
-std::string RoundedDigits(double magnitude, int decimals) {
-  if (magnitude == 0) return {};
+// A magnitude to 15 significant digits, without a point, and the power of ten of the first.
+struct SignificantDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// SignificantDigits in plain double arithmetic, where it is sure to round as an exact conversion
+// does: the product of the magnitude and an exact power of ten is exactly the rounded product plus
+// its error, which fma gives, and that sum tells which way the digits round. Nothing for a
+// magnitude outside that reach and for a tie, which is left to the exact conversion.
+std::optional<SignificantDigits> SignificantDigitsQuickly(double magnitude) {
+  constexpr double kLowestDigits = 1e14;
+  constexpr double kDigitsEnd = 1e15;
+  constexpr int kLargestExactScale = 22;
+  constexpr int kTopExponent = kSignificantDigits - 1;
+  if (!(magnitude > 0 && magnitude < kDigitsEnd)) return std::nullopt;
+
+  int exponent = 0;
+  while (exponent < kTopExponent && magnitude >= PowerOfTen(exponent + 1)) ++exponent;
+  for (int scale = kTopExponent - exponent; scale <= kLargestExactScale; ++scale) {
+    const double power = PowerOfTen(scale);
+    const double product = magnitude * power;
+    const double error = std::fma(magnitude, power, -product);
+    if (product < kLowestDigits || (product == kLowestDigits && error < 0)) continue;
+
+    // The product lies below 2^50 and its fraction is a multiple of 2^-6, so the first sum is
+    // exact.
+    const double whole = std::floor(product);
+    const double beyondHalf = (product - whole - 0.5) + error;
+    if (beyondHalf == 0) return std::nullopt;
+    const double digits = whole + (beyondHalf > 0 ? 1 : 0);
+    if (digits == kDigitsEnd) {
+      return SignificantDigits{std::to_string(static_cast<std::uint64_t>(kLowestDigits)),
+                               kTopExponent - scale + 1};
+    }
+    return SignificantDigits{std::to_string(static_cast<std::uint64_t>(digits)),
+                             kTopExponent - scale};
+  }
+  return std::nullopt;
+}
+
+// SignificantDigits by the exact conversion.
+SignificantDigits SignificantDigitsExactly(double magnitude) {
   char buffer[32] = {};
   std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific,
                 kSignificantDigits - 1);
   std::string digits(1, buffer[0]);  // The buffer holds "d.dddddddddddddde+xx".
   digits.append(buffer + 2, kSignificantDigits - 1);
-  const int kept = std::atoi(buffer + kSignificantDigits + 2) + 1 + decimals;
+  return {std::move(digits), std::atoi(buffer + kSignificantDigits + 2)};
+}
+
+// The digits of a magnitude rounded half up to `decimals` places, without a point or leading zeros.
+// Rounding the 15 significant digits, not the binary value, is what makes 0.285 print as .29.
+std::string RoundedDigits(double magnitude, int decimals) {
+  if (magnitude == 0) return {};
+  std::optional<SignificantDigits> significant = SignificantDigitsQuickly(magnitude);
+  if (!significant) significant = SignificantDigitsExactly(magnitude);
+  std::string& digits = significant->digits;
+  const int kept = significant->exponent + 1 + decimals;
   if (kept < 0) return {};
 
   bool carry = kept < kSignificantDigits && digits[kept] >= '5';
@@ -30,7 +83,7 @@ std::string RoundedDigits(double magnitude, int decimals) {
     carry = digits[i] == '9';
     digits[i] = carry ? '0' : static_cast<char>(digits[i] + 1);
   }
-  return carry ? '1' + digits : digits;
+  return carry ? '1' + digits : std::move(digits);
 }
 
 // Seconds as the number HHMMSS or HHMM. Rounding comes first, so that no place reaches 60.
