@@ -1,5 +1,7 @@
 #include "framework/text/xml.h"
 
+#include <algorithm>
+
 #include "platform/code_page.h"
 
 namespace zq {
@@ -27,20 +29,29 @@ std::u16string_view EntityOf(char16_t unit) {
   }
 }
 
+// Passes as it is: neither markup, nor half of a surrogate pair, nor what no parser accepts.
+bool IsPlain(char16_t unit) { return IsXmlCharacter(unit) && EntityOf(unit).empty(); }
+
 }  // namespace
 
 std::u16string XmlEscapedW(std::u16string_view text) {
   std::u16string escaped;
   escaped.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto plainEnd = static_cast<std::size_t>(
+        std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), IsPlain) -
+        text.begin());
+    escaped.append(text.substr(i, plainEnd - i));
+    i = plainEnd;
+    if (i == text.size()) break;
+
+    const char16_t unit = text[i++];
+    if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(text[i])) {
       escaped += unit;
-      escaped += text[++i];
+      escaped += text[i++];
     } else if (const std::u16string_view entity = EntityOf(unit); !entity.empty()) {
       escaped += entity;
-    } else if (IsXmlCharacter(unit)) {
-      escaped += unit;
     }
   }
   return escaped;
