@@ -30,7 +30,10 @@ template <typename Value>
 std::u16string XT_WriteCell(const Row& row, Value valueOf) {
   std::u16string values;
   for (const ColLabelEntry& column : row.pr.unit.cols) {
-    if (column.IsPrinted()) values += u"<v>" + XmlEscapedW(valueOf(column)) + u"</v>";
+    if (!column.IsPrinted()) continue;
+    values += u"<v>";
+    values += XmlEscapedW(valueOf(column));
+    values += u"</v>";
   }
   return values;
 }
