@@ -66,11 +66,12 @@ std::u16string JoinedText(const TablePart& part, const Composition& text, std::s
 
 std::u16string OutputText(const TablePart& part, std::u16string_view text) {
   const bool upper = part.opt.IsOn(Opt::UPC);
-  std::u16string output;
-  output.reserve(text.size());
+  std::u16string output(text.size(), u' ');
+  auto end = output.begin();
   for (const char16_t unit : text) {
-    if (unit != kSecondColumn) output += upper ? WideToUpper(unit) : unit;
+    if (unit != kSecondColumn) *end++ = upper ? WideToUpper(unit) : unit;
   }
+  output.erase(end, output.end());
   return output;
 }
 

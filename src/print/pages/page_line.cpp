@@ -52,10 +52,13 @@ void PlaceOnLine(PageLine& line, const TextLine& text, Column column, Beside bes
 }  // namespace
 
 void PageLine::Put(int position, std::u16string_view text) {
-  for (const char16_t character : text) {
-    FillClipped(text_, position, position + 1, character);
-    ++position;
-  }
+  const int first = std::max(position, 0);
+  const int end = std::min(position + static_cast<int>(text.size()), kPageLineLength);
+  if (first >= end) return;
+  if (std::ssize(text_) < end) text_.resize(end, u' ');
+  const auto shown = text.substr(static_cast<std::size_t>(first - position),
+                                 static_cast<std::size_t>(end - first));
+  std::copy(shown.begin(), shown.end(), text_.begin() + first);
 }
 
 void PageLine::PutEndingAt(int end, std::u16string_view text) {
