@@ -30,7 +30,18 @@ std::u16string_view EntityOf(char16_t unit) {
 }
 
 // Passes as it is: neither markup, nor half of a surrogate pair, nor what no parser accepts.
-bool IsPlain(char16_t unit) { return IsXmlCharacter(unit) && EntityOf(unit).empty(); }
+bool IsPlain(char16_t unit) {
+  switch (unit) {
+    case u'<':
+    case u'>':
+    case u'&':
+    case u'"':
+    case u'\'':
+      return false;
+    default:
+      return IsXmlCharacter(unit);
+  }
+}
 
 }  // namespace
 
