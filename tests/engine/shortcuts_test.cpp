@@ -343,6 +343,19 @@ Files RunScript(const std::string& script, const std::string& data, bool csv) {
   return {job.Read("kfile/job.idf"), job.Read("kfile/job.itf")};
 }
 
+// Runs the job with the shortcuts and with the plain instructions.
+void ExpectTheFilesOfThePlainInstructions(const std::string& script, const std::string& data,
+                                          bool csv) {
+  const Files fast = RunScript(script, data, csv);
+  Files plain;
+  {
+    const PlainInstructions off;
+    plain = RunScript(script, data, csv);
+  }
+  ASSERT_FALSE(fast.tables.empty());
+  EXPECT_TRUE(fast == plain);
+}
+
 Files RunJob(const RandomJob& random, bool csv, std::string_view control) {
   return RunScript(random.Script(control), random.Data(), csv);
 }
@@ -408,14 +421,7 @@ TEST(Shortcuts, StoreFlagRowsThatEndWithTheRegister) {
                              Stage("DATA", "RECORD LENGTH " + Text(column) +
                                                ",\nSERIAL NUMBER IN COLUMNS 1-4,\n" + definitions) +
                              Stage("TABLES", tables);
-  const Files fast = RunScript(script, data, false);
-  Files plain;
-  {
-    const PlainInstructions off;
-    plain = RunScript(script, data, false);
-  }
-  ASSERT_FALSE(fast.tables.empty());
-  EXPECT_TRUE(fast == plain);
+  ExpectTheFilesOfThePlainInstructions(script, data, false);
 }
 
 // One read of a CSV row of flags serves the pieces into which the register splits it, as far as the
@@ -463,14 +469,7 @@ TEST(Shortcuts, ReadTheFlagBehindACsvRowAfresh) {
   const std::string script = Stage("CONTROL", "CSVDATA,\nC='job.csv',\n") +
                              Stage("DATA", "SERIAL NUMBER,\n" + definitions) +
                              Stage("TABLES", tables);
-  const Files fast = RunScript(script, data, true);
-  Files plain;
-  {
-    const PlainInstructions off;
-    plain = RunScript(script, data, true);
-  }
-  ASSERT_FALSE(fast.tables.empty());
-  EXPECT_TRUE(fast == plain);
+  ExpectTheFilesOfThePlainInstructions(script, data, true);
 }
 
 }  // namespace

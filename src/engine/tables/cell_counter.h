@@ -49,9 +49,12 @@ enum class CellLayout { Planes, SideBySide };
 // A cell whose sections lie side by side, padded to a power of two. It is aligned to its size in
 // so many words: the alignment of a vector type follows the registers of the code that sees it, and
 // code built for wider registers than the allocating code expects it all the same.
+template <std::size_t kSections>
+constexpr std::size_t kSideBySideLanes = kSections > 2 ? 4 : kSections;
+
 template <typename Cell, std::size_t kSections>
-struct alignas(sizeof(Cell) * (kSections > 2 ? 4 : kSections)) SideBySideCell {
-  using Lanes[[gnu::vector_size(sizeof(Cell) * (kSections > 2 ? 4 : kSections))]] = Cell;
+struct alignas(sizeof(Cell) * kSideBySideLanes<kSections>) SideBySideCell {
+  using Lanes [[gnu::vector_size(sizeof(Cell) * kSideBySideLanes<kSections>)]] = Cell;
   Lanes sections;
 };
 static_assert(alignof(SideBySideCell<double, 3>) == 4 * sizeof(double));
