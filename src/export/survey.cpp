@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"
 
@@ -52,6 +53,26 @@ std::optional<std::uint32_t> ReadVariables(RunContext& run, Survey& survey) {
   return stage->idfWords;
 }
 
+// Data under MINSHOW may go only to a product that keeps to it. -1, after logging why, for data
+// that is not to be exported.
+int ExplainWithheld(ExportCtx& ex, const IdfHeader& header) {
+  RunContext& run = ex.run;
+  const std::string& path = run.zqvars.internalFiles[InternalUnit::IDF].name;
+  switch (header.state) {
+    case FileState::Complete:
+      return 0;
+    case FileState::CompleteUnderMinShow:
+      if (ex.format.type == ExportType::Sorvane) return 0;
+      RunMessageLogText(run, RunMessage::MinShowDataNotExported, path);
+      return -1;
+    case FileState::BeingWritten:
+      RunMessageLogText(run, RunMessage::FileIncomplete, path);
+      return -1;
+    default:
+      return -1;
+  }
+}
+
 int ReadDataHeader(ExportCtx& ex, std::uint32_t recordWords) {
   RunContext& run = ex.run;
   StoredBytes<kIdfHeaderBytes> bytes;
@@ -64,11 +85,8 @@ int ReadDataHeader(ExportCtx& ex, std::uint32_t recordWords) {
   if (header->version > kIdfVersion) return ReportOnScript(run, Message::IdfFromLaterVersion);
   if (header->version < kIdfVersion) return ReportOnScript(run, Message::IdfFromEarlierVersion);
 
-  // Data under MINSHOW may go only to a product that keeps to it.
-  const bool released =
-      header->state == FileState::Complete ||
-      (header->state == FileState::CompleteUnderMinShow && ex.format.type == ExportType::Sorvane);
-  if (!released || header->recordWords != recordWords || recordWords > kMaxIdfRecordWords) {
+  if (ExplainWithheld(ex, *header) != 0 || header->recordWords != recordWords ||
+      recordWords > kMaxIdfRecordWords) {
     return ReportOnScript(run, Message::InternalFilesUnusable);
   }
   if (CheckLayoutStamp(run, StampedFile::Data, header->layout, ex.survey.dataLayout,

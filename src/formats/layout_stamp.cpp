@@ -101,17 +101,22 @@ std::optional<LayoutStamp> StageDataFileLayout(RunContext& run, FileUnit unit,
   return DataFileLayout(std::span(*variables).first(stage.dataVariableCount));
 }
 
-int CheckLayoutStamp(RunContext& run, StampedFile kind, const LayoutStamp& stored,
-                     const LayoutStamp& expected, std::string_view filePath,
-                     std::string_view codePath) {
-  const bool places = Differs(stored.places, expected.places);
-  const bool kinds = Differs(stored.kinds, expected.kinds);
-  if (!places && !kinds) return 0;
+void ReportOtherLayout(RunContext& run, StampedFile kind, LayoutDifference difference,
+                       std::string_view filePath, std::string_view codePath) {
   ZQLogUtf8(run, LogLevel::Error, std::string(filePath));
   ZQLogUtf8(run, LogLevel::Error, "read through the layout of " + std::string(codePath));
   const PartMessages messages = MessagesFor(kind);
-  if (places) RunMessageLog(run, messages.places);
-  if (kinds) RunMessageLog(run, messages.kinds);
+  if (difference.places) RunMessageLog(run, messages.places);
+  if (difference.kinds) RunMessageLog(run, messages.kinds);
+}
+
+int CheckLayoutStamp(RunContext& run, StampedFile kind, const LayoutStamp& stored,
+                     const LayoutStamp& expected, std::string_view filePath,
+                     std::string_view codePath) {
+  const LayoutDifference difference{.places = Differs(stored.places, expected.places),
+                                    .kinds = Differs(stored.kinds, expected.kinds)};
+  if (!difference.places && !difference.kinds) return 0;
+  ReportOtherLayout(run, kind, difference, filePath, codePath);
   return -1;
 }
 

@@ -47,8 +47,18 @@ std::optional<LayoutStamp> StageDataFileLayout(RunContext& run, FileUnit unit,
 
 enum class StampedFile { Data, Tables };
 
+// Which parts of a layout differ.
+struct LayoutDifference {
+  bool places = false;
+  bool kinds = false;
+};
+
+// Logs the file, the code file that gives the layout, and each part that differs.
+void ReportOtherLayout(RunContext& run, StampedFile kind, LayoutDifference difference,
+                       std::string_view filePath, std::string_view codePath);
+
 // Whether a file that carries `stored` may be read through the layout `expected`. When it may not,
-// logs the file, the code file that gives the layout, and each part that differs, and returns -1.
+// reports the difference and returns -1.
 // A file without a stamp passes.
 [[nodiscard]] int CheckLayoutStamp(RunContext& run, StampedFile kind, const LayoutStamp& stored,
                                    const LayoutStamp& expected, std::string_view filePath,

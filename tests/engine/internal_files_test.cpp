@@ -413,5 +413,138 @@ TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {
   }
 }
 
+// A table that a MANIP stage rewrites holds a result, and a wave added to it would be counted into
+// that result and worked on once more.
+TEST(InternalFiles, AddtabRefusesTablesThatAManipStageRewrites) {
+  TablesJob job;
+  const std::string doubling = Stage("MANIP", "MT #T=#T*2,");
+  ASSERT_EQ(job.Count(kBySex, "", kSmallDefinitions, doubling), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{12, 6, 6}));
+  const std::string records = job.Read("kfile/job.idf");
+  const std::string tables = job.Read("kfile/job.itf");
+  job.Write("job.asc", "0072\n0082\n");
+  EXPECT_EQ(job.Count(kBySex, "ADDTAB,", kSmallDefinitions, doubling), -1);
+  EXPECT_THAT(job.log(),
+              HasSubstr(">>Table T, counted in stage 2, is rewritten in stage 3\n"
+                        ">>F 591 ADDTAB cannot add to a table that a MANIP stage rewrites\n"
+                        ">>Count into one table, and let the MANIP stage write its result into "
+                        "another\n"));
+  EXPECT_EQ(job.Read("kfile/job.idf"), records);
+  EXPECT_EQ(job.Read("kfile/job.itf"), tables);
+
+  // Kept apart from the counts, the result is worked out again from all of them.
+  job.Write("job.asc", kSmallData);
+  const std::string fromCounts = Stage("MANIP", "MT #TWICE=#T*2,");
+  ASSERT_EQ(job.Count(kBySex, "", kSmallDefinitions, fromCounts), 0) << job.log();
+  job.Write("job.asc", "0072\n0082\n");
+  ASSERT_EQ(job.Count(kBySex, "ADDTAB,", kSmallDefinitions, fromCounts), 0) << job.log();
+  EXPECT_EQ(job.Section("T"), (Cells{8, 3, 5}));
+  EXPECT_EQ(job.Section("TWICE"), (Cells{16, 6, 10}));
+}
+
+// After a compile that failed, the data and tables files of a script still hold what the compile
+// before it made of them, and its code file no longer describes them.
+TEST(InternalFiles, FilesOfAScriptWhoseCompileFailedAreRefused) {
+  const std::string base =
+      Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) + Stage("TABLES", kBySex);
+  const struct {
+    std::string why, script, steps, output;
+  } cases[] = {
+      {"its data", Stage("CONTROL", "IDF='base',") + Stage("TABLES", "T #N=$SEX*,"), "EP",
+       "kfile/job.itf"},
+      {"its data in a list", Stage("CONTROL", "IDF='one;base',") + Stage("TABLES", "T #N=$SEX*,"),
+       "EP", "kfile/job.itf"},
+      {"its tables", Stage("CONTROL", "IDF='one', ITF='base',") + Stage("TABLES", "T #N=$SEX*,"),
+       "E", "kfile/job.itf"},
+      {"its tables printed", Stage("CONTROL", "ITF='base',") + Stage("PRINT", "PT #T,"), "P",
+       "job Tables.txt"},
+  };
+  for (const auto& [why, script, steps, output] : cases) {
+    SCOPED_TRACE(why);
+    TablesJob job;
+    MakeDataFile(job, "one", kSmallData);
+    job.Write("base.stp", base);
+    ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
+    ASSERT_EQ(job.Run(script, "CEP"), 0) << job.log();
+    const std::string before = job.Read(output);
+
+    job.Write("base.stp", base + Stage("TABLES", "T #BAD=$NOSUCH*,"));
+    job.Write("job.asc", "0072\n0082\n");
+    ASSERT_EQ(job.RunFile("base.stp", "CE"), -1);
+    EXPECT_EQ(job.RunFile("job.stp", steps), -1);
+    EXPECT_THAT(job.log(), HasSubstr(">>" + job.Path("kfile/base.icf") +
+                                     "\n>>W 366 Previous stage has errors\n"));
+    // The print phase has started its own output afresh, but prints nothing of the old figures.
+    if (output.ends_with(".txt")) {
+      EXPECT_THAT(job.Text(output), Not(HasSubstr("Table T")));
+    } else {
+      EXPECT_EQ(job.Read(output), before);
+    }
+  }
+}
+
+TEST(InternalFiles, AnExportSaysWhyItRefusesTheData) {
+  const std::string script = Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions);
+  const struct {
+    std::string why, control, steps, log;
+  } cases[] = {
+      {"kept by no DATA stage", "", "CEX C=wave2.asc NOWRITE EXPORT=CSV",
+       ">>F 592 NOWRITE leaves no records for the export\n"},
+      {"left incomplete", "IF $SEX/2, GOBACK,", "X EXPORT=CSV",
+       "\n>>F 582 File incomplete: the run that wrote it failed or was stopped\n"},
+      {"made under MINSHOW", "MINSHOW=3,", "X EXPORT=CSV",
+       "\n>>F 593 Data made under MINSHOW is exported only as copies of the internal files\n"},
+  };
+  for (const auto& [why, change, steps, log] : cases) {
+    SCOPED_TRACE(why);
+    TablesJob job;
+    job.Write("wave2.asc", "0072\n0082\n");
+    ASSERT_EQ(job.Run(script, "CE"), 0) << job.log();
+    const std::string records = job.Read("kfile/job.idf");
+    if (!change.empty()) {
+      const bool inData = change.starts_with("IF");
+      job.Run(Stage("CONTROL", "C='job.asc'," + std::string(inData ? "" : change)) +
+                  Stage("DATA", std::string(kSmallDefinitions) + (inData ? change : "")),
+              "CE");
+    }
+    const std::string changed = job.Read("kfile/job.idf");
+    EXPECT_EQ(job.RunFile("job.stp", steps), -1);
+    EXPECT_THAT(job.log(), HasSubstr(log));
+    if (change.empty()) {
+      EXPECT_EQ(changed, records);
+    } else {
+      EXPECT_THAT(job.log(), HasSubstr(">>" + job.Path("kfile/job.idf") + log));
+      EXPECT_THAT(job.log(), HasSubstr("internal file(s) for the above ZQ script are not usable"));
+    }
+    EXPECT_EQ(job.Read("kfile/job.idf"), changed);
+  }
+}
+
+TEST(InternalFiles, PrintingNamesTheTablesFileThatItRefuses) {
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex), 0) << job.log();
+  ASSERT_EQ(job.Count("T #T=$SEX*, IF $SEX/2, GOBACK,"), -1);
+  EXPECT_EQ(job.RunFile("job.stp", "P"), -1);
+  EXPECT_THAT(job.log(), HasSubstr(IncompleteFile(job, "kfile/job.itf")));
+  EXPECT_THAT(job.log(), Not(HasSubstr("Disk file error")));
+
+  // A script that prints the tables of another has them in the number that it was compiled for.
+  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
+                            Stage("TABLES", kBySex));
+  ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
+  ASSERT_EQ(job.Run(Stage("CONTROL", "ITF='base',") + Stage("PRINT", "PT #T,"), "CP"), 0)
+      << job.log();
+  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
+                            Stage("TABLES", "T #T=$SEX*, T #MORE=$SEX*,"));
+  ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
+  EXPECT_EQ(job.RunFile("job.stp", "P"), -1);
+  EXPECT_THAT(job.log(),
+              HasSubstr(">>" + job.Path("kfile/base.itf") + "\n>>read through the layout of " +
+                        job.Path("kfile/job.icf") +
+                        "\n>>F 562 ITF written under other tables: their names, places or shapes "
+                        "differ\n"));
+  EXPECT_THAT(job.log(), Not(HasSubstr("Disk file error")));
+}
+
 }  // namespace
 }  // namespace zq::test

@@ -105,5 +105,29 @@ TEST_F(Example, CoffeeWeightsAnAddedWaveToItsOwnTargets) {
               HasSubstr("|Total 300 147 153 90 105 105 84 120 96|"));
 }
 
+// Its MANIP stage turns the counts into weights in the same table, to which a second half of the
+// data cannot be added.
+TEST_F(Example, CoffeeTargetsRefuseToAddAWaveToTheirWeights) {
+  std::filesystem::copy(SourcePath("examples/coffee"), job.Path());
+  std::istringstream answers(job.Read("coffee.csv"));
+  std::string heading, line;
+  std::getline(answers, heading);
+  std::string halves[] = {heading + '\n', heading + '\n'};
+  for (int respondent = 0; std::getline(answers, line); ++respondent)
+    halves[respondent % 2] += line + '\n';
+  job.Write("half1.csv", halves[0]);
+  job.Write("half2.csv", halves[1]);
+
+  ASSERT_EQ(job.RunFile("targets.stp", "C=half1.csv"), 0) << job.log();
+  const std::string weights = job.Read("kfile/targets.itf");
+  const std::string records = job.Read("kfile/targets.idf");
+  EXPECT_EQ(job.RunFile("targets.stp", "C=half2.csv ADDTAB"), -1);
+  EXPECT_THAT(job.log(), HasSubstr(">>Table WEIGHTS, counted in stage 2, is rewritten in stage 3\n"
+                                   ">>F 591 ADDTAB cannot add to a table that a MANIP stage "
+                                   "rewrites\n"));
+  EXPECT_EQ(job.Read("kfile/targets.itf"), weights);
+  EXPECT_EQ(job.Read("kfile/targets.idf"), records);
+}
+
 }  // namespace
 }  // namespace zq::test

@@ -7,7 +7,9 @@
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
 #include "engine/stage/stage_memory.h"
+#include "engine/tables/added_counts.h"
 #include "engine/tables/tables_store.h"
+#include "formats/code/compiled_scripts.h"
 #include "formats/raw_data/card_codecs.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"
@@ -93,13 +95,20 @@ bool TablesStageFollows(COMTXI& tx) {
   return false;
 }
 
-// The TABLES stages of a script with a DATA stage count the records of this run alone. When no DATA
-// stage of the run keeps any, the data file of an earlier run would stand in for them, so the run
-// stops before it reads any data.
+// The TABLES stages of a script with a DATA stage, and the export after it, read the records of
+// this run alone. When no DATA stage of the run keeps any, the data file of an earlier run would
+// stand in for them, so the run stops before it reads any data.
 int CheckRecordsAreKept(COMTXI& tx) {
-  if (!tx.run.noWrite || tx.idf.beforeRun.known || !TablesStageFollows(tx)) return 0;
-  RunMessageLog(tx.run, RunMessage::NoWriteLeavesNoRecords);
-  return -1;
+  if (!tx.run.noWrite || tx.idf.beforeRun.known) return 0;
+  if (TablesStageFollows(tx)) {
+    RunMessageLog(tx.run, RunMessage::NoWriteLeavesNoRecords);
+    return -1;
+  }
+  if (tx.run.runExport) {
+    RunMessageLog(tx.run, RunMessage::NoWriteLeavesNoRecordsToExport);
+    return -1;
+  }
+  return 0;
 }
 
 // The DATA stages among those that the run executes, which come one after another from the first.
@@ -119,6 +128,10 @@ std::vector<DataStage> DataStagesToRun(COMTXI& tx) {
 // Every check that could refuse the run a file of an earlier run, which it extends or takes tables
 // from, is made before the run writes any file: a refused run leaves them all as they were.
 int CheckFilesOfEarlierRuns(COMTXI& tx) {
+  std::vector<std::string> otherScripts = tx.run.idfName;
+  if (!tx.run.itfName.empty()) otherScripts.push_back(tx.run.itfName);
+  if (CheckScriptsCompiled(tx.run, otherScripts, FileUnit::IdfRunCode) != 0) return -1;
+  if (CheckCountsCanBeAdded(tx) != 0) return -1;
   if (CheckDataFileToExtend(tx, DataStagesToRun(tx)) != 0) return -1;
   return CheckTablesOfEarlierRuns(tx);
 }

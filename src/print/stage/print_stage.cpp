@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/code/code_file.h"
+#include "formats/code/compiled_scripts.h"
 #include "formats/code/instruction_set.h"
 #include "formats/tables_file/tables_file.h"
 #include "framework/messages/log.h"
@@ -46,6 +47,9 @@ int OpenOtherTablesFile(COMPRI& pr, PrintStage& stage) {
   RunContext& run = pr.run;
   if (Trim(run.itfName).empty()) return Fail(pr, RunMessage::DiskFileError, ".ITF (control stage)");
   ZQLog(run, LogLevel::Milestone, "Using print stage");
+  if (CheckScriptsCompiled(run, std::span(&run.itfName, 1), FileUnit::ItfRunCode) != 0) {
+    return FailPrinting(pr);
+  }
   pr.itfName = FindInternalFile(run, run.itfName, InternalUnit::ITF);
   while (!(stage.itfOwned = platform::Files().Open(pr.itfName, platform::OpenMode::Read))) {
     if (ReportFileMessage(run, Message::UnableToOpen, pr.itfName, BoxType::RetryCancel) !=
@@ -120,9 +124,17 @@ int CheckTablesFile(COMPRI& pr, const PrintStage& stage) {
   const std::optional<ItfHeader> header = DecodeItfHeader(bytes);
   if (!header) return FailOnFile(pr, Message::UnableToUseFile, pr.itfName);
   pr.run.zqvars.minShow = std::max(pr.run.zqvars.minShow, header->minShow);
-  if (!header->IsComplete()) return Fail(pr, RunMessage::DiskFileError, ".ITF");
+  if (header->state == FileState::BeingWritten) {
+    return Fail(pr, RunMessage::FileIncomplete, pr.itfName);
+  }
+  if (!header->IsComplete()) {
+    ZQLogUtf8(pr.run, LogLevel::Error, pr.itfName);
+    return Fail(pr, RunMessage::DiskFileError, ".ITF");
+  }
   if (header->tableCount != stage.tableDir.size()) {
-    return Fail(pr, RunMessage::DiskFileError, ".ITF (#)");
+    ReportOtherLayout(pr.run, StampedFile::Tables, {.places = true}, pr.itfName,
+                      FLNAME(pr.run, FileUnit::Code));
+    return FailPrinting(pr);
   }
   if (CheckLayoutStamp(pr.run, StampedFile::Tables, header->layout,
                        TablesFileLayout(stage.tableDir), pr.itfName,
