@@ -66,6 +66,7 @@ struct Stage {
 
   bool readUsed = false;
   bool writeUsed = false;
+  bool stopUsed = false;
   int writeMarkLevel = 0;              // Highest level + 1.
   int writeBackLevel = kNoWriteBack;   // Lowest level + 1.
   std::int64_t countListPosition = 1;  // Next free word of the count and list area.

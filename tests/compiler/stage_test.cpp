@@ -86,6 +86,18 @@ TEST(StageEnd, ReadsAndWritesARecordUnlessTheScriptDoes) {
   EXPECT_EQ(ends("START DATA(NOREAD), STOP, FINISH DATA,"), std::pair(OP_NOP, OP_WRITE));
 }
 
+TEST(StageEnd, RefusesADataStageThatNothingEnds) {
+  const std::vector<DiagnosticCase> endless = {
+      {"", {NoReadStageNeverEnds}},
+      {"DI $N, D $N=1,", {NoReadStageNeverEnds}},
+      {"DI $N, D $N=1, IF $N.EQ.2, STOP,", {}},
+      {"READ,", {}},
+  };
+  ExpectDiagnostics("START DATA(NOREAD),", endless, "FINISH DATA,");
+  ExpectDiagnostics("START DATA(NOREAD),", {{"", {}}}, "FINISH DATA,", "MAXREC=3");
+  ExpectDiagnostics("START DATA,", {{"", {}}}, "FINISH DATA,");
+}
+
 TEST(Storage, PacksEachTypeAndKeepsTemporariesOffTheDataFile) {
   const std::string data = StageOf("DATA",
                                    "TEMPORARY /300/, D S$A(3), D S$B(255), D M$C(20), D I$D=1,\n"

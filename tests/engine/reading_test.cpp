@@ -251,6 +251,41 @@ TEST(Reading, LongIdentifiersKeepEveryDigitWhenTheyAreCopied) {
   }
 }
 
+// 2^63 = 9223372036854775808 is the first number that 8 bytes cannot hold, and -2^63 means
+// undefined. Nearby numbers all become 2^63 as reals.
+TEST(Reading, IdentifiersThatEightBytesCannotHoldAreUndefined) {
+  const struct {
+    std::string columns, listed;
+  } cases[] = {
+      {"9223372036854775807", "9223372036854775807"},
+      {"9223372036854775808", " "},
+      {"9223372036854776800", " "},
+      {"9999999999999999999", " "},
+      {"-9223372036854775807", "-9223372036854775807"},
+      {"-9223372036854775808", " "},
+  };
+  std::string lines, expected;
+  for (const auto& [columns, listed] : cases) {
+    lines += std::string(20 - columns.size(), ' ') + columns + "\n";
+    expected += listed + "\n";
+  }
+  test::DataJob job;
+  job.Write("a.asc", lines);
+  EXPECT_EQ(job.Listed("C='a.asc',", "D J$ID=$1-20,\nLIST CSV $ID,"), expected);
+  EXPECT_EQ(job.status().executeDataErrors, 4);
+  EXPECT_THAT(job.log(), HasSubstr("F 460 Attempt to store too large a value to an integer"));
+}
+
+TEST(Reading, ANoReadStageEndsAtMaxRec) {
+  test::DataJob job;
+  ASSERT_EQ(job.Run("START CONTROL,\nMAXREC=3,\nFINISH CONTROL,\nSTART DATA(NOREAD),\n"
+                    "D I$N=1,\nLIST CSV $N,\nFINISH DATA,\n",
+                    "CE"),
+            0)
+      << job.log();
+  EXPECT_EQ(job.Text("job Report.csv"), "1\n1\n1\n");
+}
+
 TEST(Reading, CsvFieldsAreConverted) {
   test::DataJob job;
   job.Write("a.csv",
@@ -343,6 +378,29 @@ TEST(Punching, AnotherRunReadsWhatWasPunchedInAnyLayout) {
     EXPECT_EQ(job.Listed("C='p." + layout + "',\nCARDCOLS=12,", statements),
               "1,1;5;9,25.0,\"AB\"\n2,4,-12.0,\"C\"\n");
   }
+}
+
+// Two bytes a column, or up to fourteen for a group of punches, make lines far longer than the
+// columns of a record.
+TEST(Punching, LongRecordsAreReadBackWhole) {
+  const std::string lastTwo = "D M$P=$199999/V,$199999/1,$200000/7,\nLIST CSV $P,";
+  test::DataJob job;
+  job.Write("a.cbc", std::string(199998, ' ') + "/&1/7\n");
+  ASSERT_EQ(job.RunData("C='a.cbc',\nP='p.cba',", "RECORD LENGTH 200000,\nPUNCH,"), 0);
+  EXPECT_EQ(job.Read("p.cba").size(), 400002);
+  EXPECT_EQ(job.Listed("C='p.cba',", "RECORD LENGTH 200000,\n" + lastTwo), "1;2;3\n");
+
+  std::string groups;
+  for (int column = 1; column <= 200000; ++column) groups += "/&1/";
+  job.Write("groups.cbc", groups + "\r\n");
+  EXPECT_EQ(job.Listed("C='groups.cbc',", "RECORD LENGTH 200000,\n" + lastTwo), "1;2\n");
+}
+
+TEST(Punching, ALineBeyondItsLayoutIsAFaultyRecord) {
+  test::DataJob job;
+  job.Write("a.cbc", "1\n/" + std::string(5000000, '1') + "/\n3\n");
+  EXPECT_EQ(job.RunData("C='a.cbc',", "LIST CSV $1-1,"), -1);
+  EXPECT_THAT(job.log(), AllOf(HasSubstr("a.cbc line 2"), HasSubstr("F 597")));
 }
 
 TEST(Punching, LostOutputFailsTheRun) {

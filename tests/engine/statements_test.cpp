@@ -88,6 +88,13 @@ TEST(Statements, IntegersAreRoundedAndChecked) {
                 {"J$R#=1500000000*1000", "1500000000000"},
                 {"J$R#=%EXP(1000)", " "}},
                2);
+  // 2^63 and its neighbours as reals.
+  ExpectListed("", "D ", ", LIST CSV $R#,",
+               {{"J$R#=4294967296*2147483648", " "},
+                {"J$R#=4294967296*2147483648-1024", "9223372036854774784"},
+                {"J$R#=-4294967296*2147483648+1024", "-9223372036854774784"},
+                {"J$R#=-4294967296*2147483648", " "}},
+               2);
 }
 
 TEST(Statements, ConditionsRunFromLeftToRight) {

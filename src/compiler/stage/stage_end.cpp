@@ -41,6 +41,15 @@ void RefuseWhatFollowsDeck(COMRTI& rt) {
                                              : RunMessage::StatementOutOfOrder);
 }
 
+// Without a read of its own, a DATA stage runs its statements for ever unless something stops it.
+// A READ ends it with the data.
+void RefuseEndlessStage(COMRTI& rt) {
+  const Stage& stage = rt.stage;
+  if (stage.type != StageType::Data || !stage.noRead) return;
+  if (stage.readUsed || stage.stopUsed || rt.run.maxRec > 0) return;
+  rterror(rt, RunMessage::NoReadStageNeverEnds);
+}
+
 void EmitEpilogue(COMRTI& rt) {
   if (rt.stage.type == StageType::Data && !rt.stage.writeUsed) OBJECT(rt, Opcode::OP_WRITE);
   if (rt.stage.type == StageType::Tables) rtblockClose(rt);
@@ -150,6 +159,7 @@ void rtstend(COMRTI& rt) {
   CloseFilter(rt);
   RefreshRunWideRecord(rt);
   ReadFinishStatement(rt);
+  RefuseEndlessStage(rt);
   EmitEpilogue(rt);
   const bool last = rt.stage.type == StageType::Deck || AtLastCharacter(rt);
   if (rt.stage.type == StageType::Deck) RefuseWhatFollowsDeck(rt);

@@ -194,6 +194,7 @@ int CompileUpToComma(COMRTI& rt) {
     case Statement::GoBack:
       return EmitAlone(rt, Opcode::OP_GOBACK);
     case Statement::Stop:
+      rt.stage.stopUsed = true;
       return EmitAlone(rt, Opcode::OP_STOP);
     case Statement::Position:
       return CompilePosition(rt);

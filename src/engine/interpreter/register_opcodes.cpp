@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <optional>
 
 #include "engine/interpreter/faults.h"
 #include "engine/interpreter/rounding.h"
@@ -10,6 +10,7 @@
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
+#include "framework/text/strings.h"
 
 namespace zq::engine {
 namespace {
@@ -60,26 +61,38 @@ const Instruction* LoneOperand(const COMTXI& tx, const Instruction& store) {
 }
 
 // Assignments compute in doubles, but one that only copies a long identifier must not change it.
-std::int64_t ExactIfCopied(COMTXI& tx, const Instruction& store, std::int64_t rounded) {
-  const Instruction* const load = MayLackDigits(rounded) ? LoneOperand(tx, store) : nullptr;
-  if (load == nullptr) return rounded;
-  if (load->opcode == Opcode::OP_LOADIV)
-    return load->Word(3) == sizeof(std::int64_t) ? IntegerVariable(tx, *load) : rounded;
+// Nothing when the assignment does more, or when its operand holds no number.
+std::optional<std::int64_t> CopiedExactly(COMTXI& tx, const Instruction& store) {
+  const Instruction* const load = LoneOperand(tx, store);
+  if (load == nullptr) return std::nullopt;
+  if (load->opcode == Opcode::OP_LOADIV) {
+    if (load->Word(3) != sizeof(std::int64_t)) return std::nullopt;
+    return IntegerVariable(tx, *load);
+  }
   if (load->opcode == Opcode::OP_TEXTNUM) return tx.reg.regA;
-  return WithAllDigits(rounded, ColumnBytes(tx.raw, load->U32(1), load->U32(3), tx.input.scratch));
+  return WholeNumber(RTrim(ColumnBytes(tx.raw, load->U32(1), load->U32(3), tx.input.scratch)));
+}
+
+// The value register as an 8-byte integer. Only numbers below 2^63 in size fit: the smallest
+// integer means undefined.
+std::int64_t LongInteger(COMTXI& tx, const Instruction& store) {
+  constexpr double kLastBeforeInt64End = 0x1.fffffffffffffp62;
+  constexpr double kLastExactReal = 0x1p53 - 1;
+  const double value = tx.reg.value;
+  if (value != kUndefinedReal && !WithinLimit(value, kLastExactReal)) {
+    const std::optional<std::int64_t> exact = CopiedExactly(tx, store);
+    if (exact && *exact != kUndefinedInt64) return *exact;
+  }
+  return RoundedValue(tx, kLastBeforeInt64End);
 }
 
 Flow StoreInteger(COMTXI& tx, const Instruction& in) {
-  constexpr double kInt64End = 0x1p63;
-  constexpr double kLastBeforeInt64End = 0x1.fffffffffffffp62;
   std::uint16_t* words = tx.records.At(in.U32(1));
   if (IsShortInteger(in)) {
     SetNumber(words, Missing64To32(RoundedValue(tx, kMaxInt32Value)));
     return Flow::Next;
   }
-  const std::int64_t rounded = tx.reg.value == kInt64End ? std::numeric_limits<std::int64_t>::max()
-                                                         : RoundedValue(tx, kLastBeforeInt64End);
-  SetNumber(words, ExactIfCopied(tx, in, rounded));
+  SetNumber(words, LongInteger(tx, in));
   return Flow::Next;
 }
 

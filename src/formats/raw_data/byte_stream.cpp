@@ -105,12 +105,14 @@ std::optional<std::string_view> TakePiece(RunContext& run, ByteStream& stream, L
     if (end != std::string_view::npos) {
       stream.nextOffset += end + unit;
       stream.skipTail = false;
+      stream.lineCut = end > limit;
       return unread.substr(0, std::min(end, limit));
     }
     searched = unread.size() - unread.size() % unit;
-    if (searched >= limit) {
+    if (searched > limit) {
       stream.nextOffset += searched;
       stream.skipTail = true;
+      stream.lineCut = true;
       return unread.substr(0, limit);
     }
   } while (Refill(run, stream));
@@ -118,6 +120,7 @@ std::optional<std::string_view> TakePiece(RunContext& run, ByteStream& stream, L
   const std::string_view last = WithoutFinalControlZ(Unread(stream), unit);
   stream.nextOffset = stream.bufferEnd;
   stream.skipTail = false;
+  stream.lineCut = false;
   if (stream.failed || last.empty()) return std::nullopt;
   return last;
 }
@@ -157,6 +160,7 @@ void RewindStream(ByteStream& stream) {
   stream.atEnd = false;
   stream.failed = false;
   stream.skipTail = false;
+  stream.lineCut = false;
 }
 
 }  // namespace zq

@@ -16,7 +16,8 @@ namespace zq {
 
 struct RunContext;
 
-// The size of a block, and of the longest line of card data: the rest of a longer one is skipped.
+// The size of a block, and of the longest line of text: the rest of a longer one is skipped. Lines
+// of the column-binary layouts may be longer; see LongestLineBytes.
 inline constexpr std::size_t kRawBufferBytes = 358400;
 
 // Old editors end a file with this byte.
@@ -44,6 +45,7 @@ struct ByteStream {
   bool atEnd = false;
   bool failed = false;    // A read was given up; the stream then looks ended.
   bool skipTail = false;  // The rest of an overlong line is still to be passed.
+  bool lineCut = false;   // The latest line was longer than the limit that it was taken with.
 };
 
 // The next `count` bytes, or as many as the file still holds, without taking them.

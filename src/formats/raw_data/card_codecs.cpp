@@ -195,6 +195,21 @@ std::size_t RecordBytes(RawDataType type, std::size_t columns) {
   }
 }
 
+std::size_t LongestLineBytes(RawDataType type) {
+  constexpr std::size_t kLongestGroup = kRowCharacters.size() + 2;  // Every row, between slashes.
+  constexpr std::size_t kCharacterAndTrailer = 3;
+  switch (type) {
+    case Cbc:
+      return kMaxRecordColumns * kLongestGroup;
+    case Cbe:
+      return kMaxRecordColumns * kCharacterAndTrailer + 1;
+    case Uni:
+      return 2 * kMaxRecordColumns;
+    default:
+      return std::max(RecordBytes(type, kMaxRecordColumns), kMaxRecordColumns);
+  }
+}
+
 PunchWord UDGECI(RawDataType type, std::uint16_t pair) {
   if (pair == 0) return 0;
   switch (type) {

@@ -21,6 +21,9 @@ bool IsLineLayout(RawDataType type);
 // The bytes that the columns take, without any line end; 0 when that depends on their punches.
 std::size_t RecordBytes(RawDataType type, std::size_t columns);
 
+// The bytes that a line of the layout may take for kMaxRecordColumns columns, without its end.
+std::size_t LongestLineBytes(RawDataType type);
+
 // A column of a layout that spends two bytes on each, to its punch word (UDGECI) and back (UDGECO).
 // `pair` holds the first byte in its low half.
 PunchWord UDGECI(RawDataType type, std::uint16_t pair);

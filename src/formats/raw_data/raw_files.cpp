@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "formats/raw_data/card_codecs.h"
 #include "formats/raw_data/text_lines.h"
@@ -39,13 +40,23 @@ int CountFaultyRecord(RunContext& run, DataFileDesc& file) {
   return answer == Button::Cancel ? -1 : 0;
 }
 
+// A line of a layout whose columns take a fixed number of bytes only loses, when it is cut, what
+// lies beyond the longest record. In the others any column may be among the lost bytes.
+int CheckLineWhole(RunContext& run, DataFileDesc& file) {
+  if (!file.stream.lineCut || RecordBytes(file.dataType, 1) > 0) return 0;
+  const std::int64_t line = file.linesRead + file.blankLines + 1;
+  ReportRunMessageWithText(run, RunMessage::LineTooLongForLayout,
+                           file.stream.name + " line " + std::to_string(line));
+  return -1;
+}
+
 std::optional<std::string_view> NextLine(RunContext& run, DataFileDesc& file) {
   const bool wide = file.dataType == RawDataType::Uni;
   if (wide && file.stream.filePos == 0) StartText(run, file.stream);
-  std::optional<std::string_view> line =
-      wide ? TakeLine(run, file.stream, LineEnd::WideLineFeedOrNul, 2 * kRawBufferBytes)
-           : TakeLine(run, file.stream, LineEnd::LineFeedOrNul, kRawBufferBytes);
   const std::string_view carriageReturn = wide ? "\r\0"sv : "\r"sv;
+  const std::size_t limit = LongestLineBytes(file.dataType) + carriageReturn.size();
+  std::optional<std::string_view> line =
+      TakeLine(run, file.stream, wide ? LineEnd::WideLineFeedOrNul : LineEnd::LineFeedOrNul, limit);
   if (line && line->ends_with(carriageReturn)) line->remove_suffix(carriageReturn.size());
   return line;
 }
@@ -116,7 +127,9 @@ int OpenRawFile(RunContext& run, DataFileDesc& file, std::string_view path, RawD
 ReadResult udread(RunContext& run, DataFileDesc& file, std::span<PunchWord> words) {
   const std::optional<std::string_view> bytes = udrecord(run, file, words.size());
   if (!bytes) return EndOrFailure(file.stream);
-  if (DecodeRawRecord(file.dataType, *bytes, words) != 0 && CountFaultyRecord(run, file) != 0) {
+  const bool whole = !IsLineLayout(file.dataType) || CheckLineWhole(run, file) == 0;
+  const bool decoded = DecodeRawRecord(file.dataType, *bytes, words) == 0;
+  if ((!whole || !decoded) && CountFaultyRecord(run, file) != 0) {
     return ReadResult::Failed;
   }
   ++(IsBlankRecord(file.dataType, *bytes, words) ? file.blankLines : file.linesRead);
