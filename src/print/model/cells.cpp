@@ -115,7 +115,8 @@ void AddRowStatistics(const TablePart& part, const ScoreSums& sums, RowValues& r
 
   const double divisor = part.opt.IsOn(Opt::POP) ? sums.weight : sums.weight - 1;
   if (divisor <= 0) return;
-  const double variance = SquaredDeviations(sums.weight, sums.scores, sums.squaredScores) / divisor;
+  const double variance =
+      SquaredDeviations(sums.weight, sums.scores, sums.squaredScores, sums.count) / divisor;
   if (variance <= 0) {
     set(RowStatistic::Deviation, 0);
     set(RowStatistic::StandardError, 0);
