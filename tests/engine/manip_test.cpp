@@ -119,7 +119,10 @@ TEST(Manip, FunctionsOfWholeParts) {
               {6, 6, 210, 9100, 35, 18.70829, 7.63763, 58.33333}}},
             {"MT ?=#A, MT ?=%TNEG(1,5)", {{-5, 9, -5, U, -1}}},
             {"MT ?=#A, MT ?(R1-4)=%TVAL(U,#N(R0,C0),0)", {{5, 9, 0, 0, 0}}},
-            {"MT ?=#W(R0), MT ?=%TVAL(3,3,U)", {{6.5, U, 3.5}, {6, U, U}}},
+            // A cell is chosen by its weighted count; its respondents stay a count.
+            {"MT ?=#W(R0), MT ?=%TVAL(3,3,U)", {{6.5, U, 3.5}, {6, U, 3}, {8.75, U, 5.25}}},
+            {"MT ?=#W(R0), MT ?=%TVAL(3,3.5,-1)", {{6.5, -1, -1}, {6, 3, 3}, {8.75, 3.5, 5.25}}},
+            {"MT ?=#W(R0), MT ?=%TNEG(1,4)", {{6.5, -3, -3.5}, {6, 3, 3}, {8.75, 3.5, 5.25}}},
             {"MT #TEXT=#A, MT #TEXT=%TEX(0,4,'few'), MT #TEXT=%TNEG(U,99), MT #TEXT=#TEXT*2,\n"
              "MT ?=#A+#TEXT",
              {{-5, -9, -5, U, U}}},

@@ -140,29 +140,49 @@ Flow LoadFirstCell(COMTXI& tx, const Instruction&) {
   return Flow::Next;
 }
 
-// Changes each number of the work array that lies between the first two arguments.
-template <typename Change>
-Flow ChangeRange(COMTXI& tx, std::string_view name, std::size_t arguments, Change change) {
+// Changes each cell of the work array whose figure lies between the first two arguments. Its
+// figure is the weighted one; the unweighted count and the squared weights behind it change only
+// with it, and only into what a count can be.
+template <typename ChangeFigure, typename ChangeCount>
+Flow ChangeRange(COMTXI& tx, std::string_view name, std::size_t arguments, ChangeFigure change,
+                 ChangeCount changeCount) {
   const std::vector<double> stack = tx.arith.stack;
   tx.arith.Rest();
   if (stack.size() != arguments) return ProgramError(tx, name);
-  for (double& value : tx.manip.manipArea.values) {
-    if (value >= stack[0] && value <= stack[1]) value = change(value, stack.back());
+  WorkArray& work = tx.manip.manipArea;
+  if (work.sections == 0) return Flow::Next;
+  const std::span<double> figures = work.Section(0);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    if (!(figures[i] >= stack[0] && figures[i] <= stack[1])) continue;
+    figures[i] = change(figures[i], stack.back());
+    for (std::size_t section = 1; section < work.sections; ++section) {
+      double& count = work.Section(section)[i];
+      count = changeCount(count, stack.back());
+    }
   }
   return Flow::Next;
 }
 
+// For a change that would make a count of respondents negative or a text, which none can be.
+double KeepCount(double count, double) { return count; }
+
 Flow RangeToText(COMTXI& tx, const Instruction& in) {
-  return ChangeRange(tx, "%TEX", 2, [&](double, double) { return MakeTextReference(in.U32(3)); });
+  return ChangeRange(
+      tx, "%TEX", 2, [&](double, double) { return MakeTextReference(in.U32(3)); }, KeepCount);
 }
 
 Flow RangeToValue(COMTXI& tx, const Instruction&) {
-  return ChangeRange(tx, "%TVAL", 3, [](double, double replacement) { return replacement; });
+  return ChangeRange(
+      tx, "%TVAL", 3, [](double, double replacement) { return replacement; },
+      [](double count, double replacement) {
+        return replacement >= 0 || replacement == kUndefinedReal ? replacement : count;
+      });
 }
 
 Flow NegateRange(COMTXI& tx, const Instruction&) {
-  return ChangeRange(tx, "%TNEG", 2,
-                     [](double value, double) { return value == kUndefinedReal ? value : -value; });
+  return ChangeRange(
+      tx, "%TNEG", 2, [](double value, double) { return value == kUndefinedReal ? value : -value; },
+      KeepCount);
 }
 
 Flow LoadConstants(COMTXI& tx, const Instruction& in) {

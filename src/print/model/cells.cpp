@@ -115,7 +115,11 @@ void AddRowStatistics(const TablePart& part, const ScoreSums& sums, RowValues& r
 
   const double divisor = part.opt.IsOn(Opt::POP) ? sums.weight : sums.weight - 1;
   if (divisor <= 0) return;
-  const double variance = SquaredDeviations(sums.weight, sums.scores, sums.squaredScores) / divisor;
+  const double count = part.HasSquaredWeights() && part.opt.IsOn(Opt::ESS)
+                           ? EffectiveCount(sums.weight, sums.squaredWeights)
+                           : sums.count;
+  const double variance =
+      SquaredDeviations(sums.weight, sums.scores, sums.squaredScores, count) / divisor;
   if (variance <= 0) {
     set(RowStatistic::Deviation, 0);
     set(RowStatistic::StandardError, 0);
@@ -124,9 +128,6 @@ void AddRowStatistics(const TablePart& part, const ScoreSums& sums, RowValues& r
   }
   set(RowStatistic::Deviation, std::sqrt(variance));
 
-  const double count = part.HasSquaredWeights() && part.opt.IsOn(Opt::ESS)
-                           ? EffectiveCount(sums.weight, sums.squaredWeights)
-                           : sums.count;
   if (count <= 0) return;
   const double standardError = std::sqrt(variance / count);
   set(RowStatistic::ErrorVariance, variance / count);

@@ -57,7 +57,8 @@ void PR_ColumnMoments(const StatisticsSetup& setup, ColStatsRec& column) {
   const double base = column.base / setup.sfx;
   const double divisor = setup.opt.IsOn(Opt::POP) ? base : base - 1;
   if (divisor <= 0 || !IsNumber(column.sumX2)) return;
-  column.ss = SquaredDeviations(base, column.sumX / setup.sfx, column.sumX2 / setup.sfx);
+  column.ss =
+      SquaredDeviations(base, column.sumX / setup.sfx, column.sumX2 / setup.sfx, column.count);
   if (column.ss <= 0) {
     column.variance = column.sd = column.errVar = column.se = 0;
     return;

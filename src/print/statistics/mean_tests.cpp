@@ -16,20 +16,22 @@ VarianceRule VarianceRuleOf(const StatisticsSetup& setup) {
   return static_cast<VarianceRule>(setup.opt.Number(Opt::TTV));
 }
 
-// The sums of a column, or of several, with the weights divided by SFX.
+// The sums of a column, or of several, with the weights divided by SFX, and the sample size of
+// the respondents in them.
 struct Sums {
   double base;
   double sumX;
   double sumX2;
+  double count;
 
-  double SquaredDeviations() const { return print::SquaredDeviations(base, sumX, sumX2); }
+  double SquaredDeviations() const { return print::SquaredDeviations(base, sumX, sumX2, count); }
   Sums operator+(const Sums& other) const {
-    return {base + other.base, sumX + other.sumX, sumX2 + other.sumX2};
+    return {base + other.base, sumX + other.sumX, sumX2 + other.sumX2, count + other.count};
   }
 };
 
 Sums ScaledSums(const ColStatsRec& column, double sfx) {
-  return {column.base / sfx, column.sumX / sfx, column.sumX2 / sfx};
+  return {column.base / sfx, column.sumX / sfx, column.sumX2 / sfx, column.count};
 }
 
 // The variance of a difference of means.
@@ -93,7 +95,7 @@ TestResult TestAgainstRest(const StatisticsSetup& setup, const ColStatsRec& tota
                                ? EffectiveBase(restBase, total.sumW2 - column.sumW2)
                                : total.count - column.count;
   const Sums rest{restBase / setup.sfx, (total.sumX - column.sumX) / setup.sfx,
-                  (total.sumX2 - column.sumX2) / setup.sfx};
+                  (total.sumX2 - column.sumX2) / setup.sfx, restCount};
   if (!(rest.base > 1 && restCount > 0) || std::isinf(restCount)) return {};
 
   double variance = 0;
@@ -136,7 +138,7 @@ TestResult AnalyseVariance(const StatisticsSetup& setup, const HeaderGroup& grou
 
   const double dfBetween = taken - 1;
   const double dfWithin = count - taken;
-  const double between = std::max(SquaredDeviations(all.base, all.sumX, ofMeans), 0.0);
+  const double between = std::max(SquaredDeviations(all.base, all.sumX, ofMeans, count), 0.0);
   const double f = within > 0 ? (between / dfBetween) / (within / dfWithin) : 0;
   return {f, FProbability(f, dfBetween, dfWithin)};
 }

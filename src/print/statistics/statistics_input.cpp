@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "framework/text/numbers.h"
 
 namespace zq::print {
 
-double SquaredDeviations(double base, double sumX, double sumX2) {
-  constexpr double kRoundingError = 1e-13;  // As a share of the sums that are subtracted.
+double SquaredDeviations(double base, double sumX, double sumX2, double records) {
+  // Each of W = sum w, A = sum w x and B = sum w x^2 adds one term per record, which took at most
+  // two roundings to form, and the sum may have been divided by SFX: to first order in the unit
+  // roundoff u, each is off by at most (n + 2) u times the sum of its terms' sizes. With w >= 0,
+  // Cauchy-Schwarz bounds sum |w x| and |A| by sqrt(W B), and so A^2 / W by B. The error of
+  // B - A^2 / W is then at most (n + 2) u B for B, 2 (n + 2) u B for A, (n + 2) u B for W and
+  // 3 u B for squaring, dividing and subtracting: (4 n + 11) u B in all. A result within that
+  // allowance may be all rounding, and counts as no spread.
+  constexpr double kUnitRoundoff = std::numeric_limits<double>::epsilon() / 2;
   const double deviations = sumX2 - Square(sumX) / base;
-  return std::abs(deviations) <= kRoundingError * sumX2 ? 0 : deviations;
+  const double allowance = (4 * std::max(records, 1.0) + 11) * kUnitRoundoff * std::abs(sumX2);
+  return std::abs(deviations) <= allowance ? 0 : deviations;
 }
 
 std::optional<std::size_t> StatisticsSetup::OverlapIndex(std::size_t first,

@@ -22,9 +22,10 @@ inline double EffectiveBase(double sumOfWeights, double sumOfSquaredWeights) {
   return Square(sumOfWeights) / sumOfSquaredWeights;
 }
 
-// The sum of squared deviations from the mean. Equal scores give exactly 0, not a rounding error
-// that a test would divide by.
-double SquaredDeviations(double base, double sumX, double sumX2);
+// The sum of squared deviations from the mean, of sums that `records` respondents were added into.
+// Equal scores give exactly 0, not a rounding error that a test would divide by; a spread smaller
+// than the rounding error that such sums can carry gives 0 too.
+double SquaredDeviations(double base, double sumX, double sumX2, double records);
 
 struct StatisticsSetup {
   FormatOptions opt;

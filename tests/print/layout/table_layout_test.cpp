@@ -143,6 +143,26 @@ TEST_F(Layout, CellsCanHoldTextsAndReach) {
   ExpectPages({{"reach", "(F=CUM3/NDIS) = $q * $g,", "Total X Y Z|Total 20 5 10 15"}});
 }
 
+// The cells from 6 to 12 are 12 and 6 of X, and 9.5 in the total, by their weighted counts; the
+// 10 respondents of X and of Y, and the 6, 10 and 3 behind those cells, are no such cells.
+TEST_F(Layout, ValueRangesChooseCellsByTheirWeightedCounts) {
+  const std::string text = Print(R"(SELECT WR $w, FORMAT=NPTR/BCS,
+T #NEG = $q * $g, T #VAL (F=PUC) = $q * $g, T #TEX = $q * $g,)",
+                                 "FIRSTPAGE", R"(START MANIP,
+MT #NEG = %TNEG(6, 12), MT #VAL = %TVAL(6, 12, 0), MT #TEX = %TEX(6, 12, 'few'),
+FINISH MANIP,)");
+  const std::vector<std::string_view> pages = Split(text, '\f');
+  ASSERT_EQ(pages.size(), 3u) << text;
+  EXPECT_EQ(Squeezed(pages[0]),
+            "Total X Y|Unweighted total 20 10 10|A 3 2 1|B 13 -12 1|C - - -|D -10 -6 4");
+  // Unweighted counts above weighted ones: those of the cells that became 0 are 0 too.
+  EXPECT_EQ(Squeezed(pages[1]),
+            "Total X Y|Unweighted total 20 10 10|A 2 1 1|3 2 1|B 8 - 2|13 - 1|C - - -|- - -|"
+            "D - - 7|- - 4");
+  EXPECT_EQ(Squeezed(pages[2]),
+            "Total X Y|Unweighted total 20 10 10|A 3 2 1|B 13 few 1|C - - -|D few few 4");
+}
+
 TEST_F(Layout, AValueListThatOverflowsIsAnError) {
   Print("T #T = $n(2) *,");
   EXPECT_EQ(job.status().printErrors, 1);

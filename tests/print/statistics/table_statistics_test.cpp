@@ -2,13 +2,18 @@
 // respondents' own records.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <tuple>
+
 #include "print/rating_survey.h"
 
 namespace zq::test {
 namespace {
 
+using testing::AnyOf;
 using testing::ContainsRegex;
 using testing::DoubleNear;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Pointwise;
@@ -191,6 +196,51 @@ V = #p,)"));
   EXPECT_THAT(Sheet("p", R"("MK",)"), ElementsAre(",,++,,--,"));
   EXPECT_THAT(Sheet("p", R"("RS","Probability",)"), ElementsAre(",0.0000,,0.0072"));
   EXPECT_THAT(Sheet("percent", R"("RS","Probability",)"), ElementsAre(",99.9%,,99.2%"));
+}
+
+// Scores of about 2e7 whose squared deviations are 5: sums of four such squares may be off by
+// (4 n + 11) u B, 4.8 at 20,000,000 and 5.3 at 21,000,000, so that only the first spread is kept.
+// Three equal scores whose sums do not round exactly still have none.
+TEST_F(TableStatistics, ASpreadIsKeptUnlessTheSumsMayHoldItAsRoundingError) {
+  std::string data;
+  int serial = 0;
+  for (const auto& [set, first, copies] :
+       {std::tuple{1, "20000000", 4}, {2, "21000000", 4}, {3, "10000000.7", 3}}) {
+    for (int i = 0; i < copies; ++i) {
+      const double score = std::stod(first) + (set == 3 ? 0 : i);
+      data += Format("%02d%d%10.1f\n", ++serial, set, score);
+    }
+  }
+  job.Write("large.asc", data);
+  ASSERT_EQ(job.Run(R"(START CONTROL,
+C='large.asc',
+CSV2,
+FINISH CONTROL,
+START DATA,
+RECORD LENGTH 13,
+FORMAT=ADF,
+SERIAL NUMBER IN COLUMNS 1-2,
+DS $set = $3/1-3,
+H $set = 'Set 1;Set 2;Set 3',
+DW $score = $4-13,
+D W$one = 1,
+FINISH DATA,
+START TABLES,
+FORMAT=SDV/CLW12,
+T #double (F=DBL) = $score * $set,
+T #values = $score(12) * $set,
+SELECT WR $one,
+T #weighted = $score * $set,
+FINISH TABLES,
+)"),
+            0)
+      << job.log() << job.Text("job Listing.txt");
+  for (const std::string_view table : {"double", "values", "weighted"}) {
+    ExpectRow(table, "Standard deviation", {4924890.772393, 1.290994, 0, 0});
+  }
+  const std::string pages = job.Text("job Tables.txt");
+  EXPECT_THAT(Split(pages, '\f'),
+              Each(AnyOf("", ContainsRegex("Standard deviation +4924890\\.77 +1\\.29 +- +-\n"))));
 }
 
 }  // namespace
