@@ -63,25 +63,45 @@ int PPInsertFile(RunContext& run, std::string_view path) {
   return 0;
 }
 
+namespace {
+
+bool TakeLine(ZQPPVARS& pp, ExpandedLine& next) {
+  if (pp.line.readAhead.empty() || Stopped(pp.run)) return PPMakeLine(pp, next);
+  next = std::move(pp.line.readAhead.front());
+  pp.line.readAhead.pop_front();
+  return true;
+}
+
+// Whether the line after a cut one is made and carries on its line of text.
+bool NextLineCarriesOn(ZQPPVARS& pp) {
+  if (pp.line.readAhead.empty() || Stopped(pp.run)) {
+    ExpandedLine next;
+    if (!PPMakeLine(pp, next)) return false;
+    pp.line.readAhead.push_back(std::move(next));
+  }
+  return pp.line.readAhead.front().carriesOn;
+}
+
+}  // namespace
+
 bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line, bool& goesOn) {
   if (!run.zqvars.ppState) return false;
   ZQPPVARS& pp = *run.zqvars.ppState;
   ExpandedLine next;
-  if (pp.line.readAhead.empty() || Stopped(run)) {
-    if (!PPMakeLine(pp, next)) return false;
-  } else {
-    next = std::move(pp.line.readAhead.front());
-    pp.line.readAhead.pop_front();
-  }
+  if (!TakeLine(pp, next)) return false;
   position = std::move(next.position);
   line = std::move(next.text);
-  goesOn = next.goesOn;
+  goesOn = next.cut && NextLineCarriesOn(pp);
   return true;
 }
 
 bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line) {
-  bool goesOn = false;
-  return PPNextLine(run, position, line, goesOn);
+  if (!run.zqvars.ppState) return false;
+  ExpandedLine next;
+  if (!TakeLine(*run.zqvars.ppState, next)) return false;
+  position = std::move(next.position);
+  line = std::move(next.text);
+  return true;
 }
 
 std::string PPSourceName(const RunContext& run, const SourcePosition& position) {

@@ -56,8 +56,9 @@ std::string PPPeekStartLine(RunContext& run);
 // when it begins with a very long substitution.
 [[nodiscard]] bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line);
 
-// The same; `goesOn` tells whether the line was cut for its length, so that the next line carries
-// on the same line of text with no line end between them.
+// The same; `goesOn` tells whether the line was cut for its length and the next line carries on
+// the same line of text, with no line end between them. To tell, a cut line's next line is made
+// at once.
 [[nodiscard]] bool PPNextLine(RunContext& run, SourcePosition& position, std::string& line,
                               bool& goesOn);
 

@@ -50,13 +50,15 @@ struct TraceRing {
 struct ExpandedLine {
   SourcePosition position;
   std::string text;
-  bool goesOn = false;  // Cut for its length: the next line carries on the same line of text.
+  bool cut = false;        // Cut for its length: its line of text may go on in the next line.
+  bool carriesOn = false;  // It goes on with the line of text of the line before, which was cut.
 };
 
 struct LineState {
   // Line feeds read since a line last ended. *HOLD lowers it, even below 0.
   std::int64_t newLines = 0;
   bool carryCurrent = false;           // The current character begins the next line.
+  bool afterCut = false;               // The latest line was cut, and no line end has come since.
   ExpandedLine keptExpansion;          // It did not fit its line and begins the next.
   std::deque<ExpandedLine> readAhead;  // Made for a look-ahead and not yet delivered.
 };

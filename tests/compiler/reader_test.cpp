@@ -72,6 +72,49 @@ TEST(StatementReader, ReadsALongLineOfTextAsOneLine) {
                     "FINISH DATA,");
 }
 
+// A piece goes on in the next one exactly where its line of text had no line end, whatever stands
+// between the cut and the line end, and the compiler sees the lines that a pre-process-only run
+// writes.
+TEST(StatementReader, JoinsPiecesOnlyWhereTheirLineOfTextGoesOn) {
+  constexpr std::size_t kCut = 2996;
+  const std::string comment = "!" + std::string(kCut - 1, 'x');
+  const std::string included = "D I$A=1, !" + std::string(kCut - 10, 'x');
+  ASSERT_EQ(comment.size(), kCut);
+  ASSERT_EQ(included.size(), kCut);
+  const auto shorter = [](const std::string& text) { return text.substr(0, text.size() - 1); };
+  const struct {
+    std::string_view why;
+    std::string part, lines;
+    std::string expanded;  // The lines of the stage that the pre-process-only run writes.
+    bool ownStatement;     // Whether D I$B=2 is a statement, not part of a comment.
+  } cases[] = {
+      {"a construct that puts nothing in, then the line end", "", comment + "[*SET a=1]\nD I$B=2,",
+       comment + "\nD I$B=2,", true},
+      {"the same one byte shorter", "", shorter(comment) + "[*SET a=1]\nD I$B=2,",
+       shorter(comment) + "\nD I$B=2,", true},
+      {"an included file that ends at the cut", included, "[*INCLUDE part] D I$B=2,",
+       included + "\n D I$B=2,", false},
+      {"the same one byte shorter", shorter(included), "[*INCLUDE part] D I$B=2,",
+       shorter(included) + " \nD I$B=2,", false},
+      {"a held line feed at the cut", "", "[*HOLD]" + comment + "\nD I$B=2,",
+       comment + "\nD I$B=2,", false},
+  };
+  for (const auto& [why, part, lines, expanded, ownStatement] : cases) {
+    SCOPED_TRACE(why);
+    Job job;
+    job.Write("part.stp", part);
+    Compilation c(job, "job", StageOf("DATA", lines));
+    ASSERT_EQ(c.result(), 0) << c.Listing().substr(0, 300);
+    const std::vector<VarDirEntry> variables = c.Variables(0);
+    EXPECT_EQ(std::ranges::count(variables, "B", &VarDirEntry::name), ownStatement ? 1 : 0);
+    EXPECT_EQ(std::ranges::count(variables, "A", &VarDirEntry::name), part.empty() ? 0 : 1);
+
+    ASSERT_EQ(job.RunFile("job.stp", "PPONLY"), 0);
+    EXPECT_EQ(job.Text("job Output.txt"),
+              "START CONTROL,\nFINISH CONTROL,\nSTART DATA,\n" + expanded + "\nFINISH DATA,\n");
+  }
+}
+
 TEST(StatementReader, TheScriptEndsWhereOnlyCommentsFollowItsLastFinish) {
   ExpectDiagnostics(
       "START DATA,",

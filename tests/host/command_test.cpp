@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "support/job.h"
 #include "support/shell.h"
 
 namespace zq {
 namespace {
 
+using namespace std::string_literals;
 using test::Job;
 using test::Outcome;
 using test::Shell;
@@ -141,6 +145,40 @@ TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
     wait $!)");
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_THAT(job.Text("job Log.txt"), HasSubstr(">>ZQ run stopped by user\n"));
+}
+
+// The patterns 12-3-9 and 12-4-8-9 are those of a line feed and a carriage return, which would end
+// a line of text; like any other multi-punch they become a '?' there.
+TEST(Command, ConvertsEachColumnBinaryRecordToOneLineOfText) {
+  const Job job;
+  std::string records;  // Of 12 columns each.
+  for (const std::vector<std::uint16_t>& columns :
+       {std::vector<std::uint16_t>{0x1000, 0x8210, 0x0800, 0x8130, 0x0400},
+        std::vector<std::uint16_t>{0x9000, 0x8210, 0x8800, 0x1800, 0x8130, 0x8800}}) {
+    for (std::size_t column = 0; column < 12; ++column) {
+      const std::uint16_t word = column < columns.size() ? columns[column] : 0;
+      records += {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+    }
+  }
+  job.Write("in.cbj", records);
+  const struct {
+    std::string typeRow, extension, warning, written;
+  } cases[] = {
+      {"2", "asc", "M00432:", "1?2?3\r\nA?B??B\r\n"},
+      {"18", "uni", "M00872:",
+       "\xFF\xFE"
+       "1\0?\0002\0?\0003\0\r\0\n\0A\0?\0B\0?\0?\0B\0\r\0\n\0"s},
+  };
+  for (const auto& [typeRow, extension, warning, written] : cases) {
+    SCOPED_TRACE(extension);
+    // The input and its 12 columns, the output's type and columns, and its name.
+    const Outcome outcome = Shell(job, "printf '1\\nin.cbj\\n3\\n12\\n6\\n" + typeRow +
+                                           "\\n7\\n12\\n9\\nOK\\nout\\n10\\n' | zq --convert");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(job.Read("out." + extension), written);
+    EXPECT_THAT(outcome.output, HasSubstr(warning + "\nYou have chosen to output"));
+    EXPECT_THAT(outcome.output, HasSubstr("M00435:\n2\n"));
+  }
 }
 
 // Under the sanitizers the program also fails if anything is left allocated.

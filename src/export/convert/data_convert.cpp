@@ -102,10 +102,22 @@ void ChooseOutputType(ConvertState& state) {
   state.settings.outputName.clear();
 }
 
+// A layout of characters writes a column of several punches as '?'. Input of characters has no
+// such columns.
+std::optional<Message> WarningOfLostPunches(const CopySettings& settings) {
+  if (settings.outputType == RawDataType::Asc && settings.inputType != RawDataType::Asc) {
+    return Message::MultiPunchInAscii;
+  }
+  if (settings.outputType == RawDataType::Uni && settings.inputType != RawDataType::Asc &&
+      settings.inputType != RawDataType::Uni) {
+    return Message::MultiPunchInUnicode;
+  }
+  return std::nullopt;
+}
+
 bool AcceptsLossOfPunches(ConvertState& state) {
-  const CopySettings& settings = state.settings;
-  return settings.outputType != RawDataType::Asc || settings.inputType == RawDataType::Asc ||
-         MsgBox(state.run, Message::MultiPunchInAscii, BoxType::OkCancel) == Button::Ok;
+  const std::optional<Message> warning = WarningOfLostPunches(state.settings);
+  return !warning || MsgBox(state.run, *warning, BoxType::OkCancel) == Button::Ok;
 }
 
 std::optional<std::string> AskOutputName(const ConvertState& state) {

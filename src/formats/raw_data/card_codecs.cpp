@@ -162,6 +162,13 @@ int EncodeWithTrailer(std::span<const PunchWord> words, std::string& bytes) {
   return 0;
 }
 
+// A line of text cannot hold the characters that end lines: their patterns are written as those
+// without a character.
+char CharInLine(PunchWord word) {
+  const char c = PunchToChar(word);
+  return c == '\n' || c == '\r' ? kNoCharacter : c;
+}
+
 void DecodeWideText(std::string_view bytes, std::span<PunchWord> words) {
   for (std::size_t column = 0; column < words.size(); ++column) {
     const bool present = 2 * column + 2 <= bytes.size();
@@ -298,11 +305,13 @@ int EncodeRawRecord(RawDataType type, std::span<const PunchWord> words, std::str
   if (IsLineLayout(type)) words = WithoutTrailingBlanks(words);
   switch (type) {
     case Asc:
+      for (const PunchWord word : words) bytes += CharInLine(word);
+      return 0;
     case Cbd:
       for (const PunchWord word : words) bytes += PunchToChar(word);
       return 0;
     case Uni:
-      for (const PunchWord word : words) AppendPair(bytes, AnsiCharToWide(PunchToChar(word)));
+      for (const PunchWord word : words) AppendPair(bytes, AnsiCharToWide(CharInLine(word)));
       return 0;
     case Packed:
     case Cbr:

@@ -64,9 +64,12 @@ inline constexpr std::array<PunchWord, 256> kPunchCodes = {
 };
 // clang-format on
 
+// The character of the patterns that have none of their own.
+inline constexpr char kNoCharacter = '?';
+
 inline constexpr auto kPunchToChar = [] {
   std::array<char, 1 << kPunchRows> table{};
-  table.fill('?');
+  table.fill(kNoCharacter);
   for (std::size_t byte = 0; byte < kPunchCodes.size(); ++byte) {
     table[kPunchCodes[byte] >> kPunchShift] = static_cast<char>(byte);
   }

@@ -43,14 +43,9 @@ bool IsFull(const ZQPPVARS& pp, const std::string& line) {
 }
 
 // A line that is cut for its length or for a construct that does not fit ends without a line end.
+// Whether its line of text goes on shows only in the next line: what follows the cut may be a line
+// end, constructs that put nothing in and then a line end, or the end of an included file.
 enum class Step { GoOn, LineEnds, LineCut, Failed };
-
-// After a full line: whether its line of text goes on, or a line end comes next after all.
-Step CutOrEnd(const ZQPPVARS& pp) {
-  const std::string_view rest = UnreadText(pp.sourcePos);
-  const std::size_t next = rest.find_first_not_of('\r');
-  return next == std::string_view::npos || rest[next] == '\n' ? Step::LineEnds : Step::LineCut;
-}
 
 Step AppendExpansion(ZQPPVARS& pp, std::string& line) {
   std::string expansion;
@@ -78,6 +73,7 @@ Step ExtendLine(ZQPPVARS& pp, SourcePosition& position, std::string& line) {
       pp.line.carryCurrent = true;
       return Step::LineEnds;
     }
+    pp.line.afterCut = false;
   }
   if (failed) return Step::Failed;
   if (pp.endOfInput) return Step::LineEnds;
@@ -90,14 +86,14 @@ Step ExtendLine(ZQPPVARS& pp, SourcePosition& position, std::string& line) {
   }
   line += Current(pp);
   AppendPlainRun(pp, line);
-  return IsFull(pp, line) ? CutOrEnd(pp) : Step::GoOn;
+  return IsFull(pp, line) ? Step::LineCut : Step::GoOn;
 }
 
 }  // namespace
 
 bool PPMakeLine(ZQPPVARS& pp, ExpandedLine& line) {
   line.text.clear();
-  line.goesOn = false;
+  line.cut = line.carriesOn = false;
   if (PumpMessages(pp.run) || pp.endOfInput) return false;
   if (ExpandedLine& kept = pp.line.keptExpansion; !kept.text.empty()) {
     line.position = kept.position;
@@ -106,7 +102,8 @@ bool PPMakeLine(ZQPPVARS& pp, ExpandedLine& line) {
 
   Step step = Step::GoOn;
   while (step == Step::GoOn) step = ExtendLine(pp, line.position, line.text);
-  line.goesOn = step == Step::LineCut;
+  line.cut = step == Step::LineCut;
+  line.carriesOn = std::exchange(pp.line.afterCut, line.cut);
   return step != Step::Failed && !line.text.empty();
 }
 
