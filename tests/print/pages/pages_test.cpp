@@ -110,7 +110,7 @@ T #U (F=PHG0) = $g * $q, H = 'All^P\A;B;Q\C;D',)");
   EXPECT_THAT(pages, testing::ElementsAre(
                          "All|P|Total A B|Total 20 2 8", "All|Q|Total C D|Total 20 - 10",
                          "All|P Q|Total A B C|Total 20 2 8 -", "All|Q|Total D|Total 20 10"));
-  EXPECT_TRUE(Logged("Table #U output as U, horizontal overflow, 1 occurrences"));
+  EXPECT_TRUE(Logged("Table #U output as U, horizontal overflow, 1 occurrence\n"));
   EXPECT_EQ(job.status().printWarnings, 1);
 }
 
@@ -190,7 +190,7 @@ T #U (F=CLW3/DPT1/NDIS) = $q * $g,
 T #V (F=LPP10/LBR9) = $q * $g,)");
   EXPECT_THAT(
       pages, testing::ElementsAre("X Y|Total > >|10.0 10.0", "X Y|Total 10 10", "X Y|Total 10 10"));
-  EXPECT_TRUE(Logged(">>Table #T output as T, value too big, 2 occurrences\n"));
+  EXPECT_TRUE(Logged(">>Table #T output as T, value too big (usually insufficient CLW), 2 occurrences\n"));
   EXPECT_THAT(job.shown(), Not(HasSubstr("value")))
       << "the log says that every run is in background mode, which asks nothing";
   EXPECT_TRUE(Logged("Table #U output as U, decimal places discarded, 2 occurrences"));
