@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
@@ -14,6 +15,9 @@ namespace {
 
 // How much of the line the log shows beyond the current character when there is no listing.
 constexpr std::size_t kShownAhead = 20;
+
+// Begins the line under a diagnostic that says what to write in place of what was read.
+constexpr std::string_view kNoteMark = ">>  Note: ";
 
 struct Switch {
   RunMessage diagnostic;
@@ -46,14 +50,13 @@ void LogCurrentLine(COMRTI& rt) {
         Trim(CutUtf8(piece, reader.column - reader.pieceStart + 1 + kShownAhead)));
 }
 
-void ListPlace(COMRTI& rt, Severity severity) {
-  const SourceLine& line = rt.reader.line;
+void ListPlace(COMRTI& rt, Severity severity, const SourcePlace& place) {
   const std::string what = severity >= Severity::Error ? ">>  Error" : ">>  Warning";
-  if (line.source.empty()) {
+  if (place.source.empty()) {
     rtlist(rt, what + " in substituted text");
   } else {
-    rtlist(rt, what + " at line " + std::to_string(line.sourceLine) + " in " +
-                   Utf8ToText(rt.run, line.source));
+    rtlist(rt, what + " at line " + std::to_string(place.line) + " in " +
+                   Utf8ToText(rt.run, place.source));
   }
   rtlist(rt, ">>  Last few chars parsed were {" + RecentCharacters(rt) + "}");
 }
@@ -68,10 +71,16 @@ void Announce(COMRTI& rt, RunMessage diagnostic, Severity severity) {
 }  // namespace
 
 void rterror(COMRTI& rt, RunMessage diagnostic) {
+  const SourceLine& line = rt.reader.line;
+  rterrorAt(rt, diagnostic, {line.source, line.sourceLine});
+}
+
+void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place) {
   if (Stopped(rt) || IsSwitchedOff(rt, diagnostic)) return;
   const Severity severity = SeverityOf(diagnostic);
   if (rt.run.noListing) LogCurrentLine(rt);
-  ListPlace(rt, severity);
+  const SourceLine& line = rt.reader.line;
+  ListPlace(rt, severity, place.line != 0 ? place : SourcePlace{line.source, line.sourceLine});
   Announce(rt, diagnostic, severity);
 
   DiagnosticCounts& counts = rt.stage.diagnostics;
@@ -100,6 +109,18 @@ int Fail(COMRTI& rt, RunMessage diagnostic) {
 std::nullopt_t Refuse(COMRTI& rt, RunMessage diagnostic) {
   Fail(rt, diagnostic);
   return std::nullopt;
+}
+
+int FailWithNote(COMRTI& rt, RunMessage diagnostic, std::string_view note) {
+  if (rt.pendingError == RunMessage::None) rt.pendingNote = note;
+  return Fail(rt, diagnostic);
+}
+
+void ReportPendingError(COMRTI& rt) {
+  const RunMessage diagnostic = std::exchange(rt.pendingError, RunMessage::None);
+  const std::string_view note = std::exchange(rt.pendingNote, {});
+  rterror(rt, diagnostic);
+  if (!note.empty() && !Stopped(rt)) rtlist(rt, std::string(kNoteMark) + std::string(note));
 }
 
 }  // namespace zq::compiler
