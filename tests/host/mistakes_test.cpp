@@ -102,11 +102,13 @@ TEST_F(Mistake, ThatNoCommaWouldMendIsExplained) {
        "line: without them a record is a card of 80 columns.\n"},
   };
   for (const auto& [right, wrong, shown] : cases) {
-    SCOPED_TRACE(wrong);
-    const Outcome outcome = Try("zq first", "first.stp", right, wrong);
-    EXPECT_THAT(outcome.output, HasSubstr(shown));
-    EXPECT_THAT(outcome.output, Not(HasSubstr("Is a comma or a quote missing")));
-    EXPECT_EQ(outcome.exitCode, 1);
+    for (const std::string parameter : {"", " NOLST"}) {
+      SCOPED_TRACE(std::string(wrong) + parameter);
+      const Outcome outcome = Try("zq first" + parameter, "first.stp", right, wrong);
+      EXPECT_THAT(outcome.output, HasSubstr(shown));
+      EXPECT_THAT(outcome.output, Not(HasSubstr("Is a comma or a quote missing")));
+      EXPECT_EQ(outcome.exitCode, 1);
+    }
   }
   EXPECT_EQ(Try("zq first", "first.stp", "T #RATING", "FILTER $rating/1, T #RATING").exitCode, 0);
 }

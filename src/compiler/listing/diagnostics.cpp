@@ -61,27 +61,22 @@ void ListPlace(COMRTI& rt, Severity severity, const SourcePlace& place) {
   rtlist(rt, ">>  Last few chars parsed were {" + RecentCharacters(rt) + "}");
 }
 
-void Announce(COMRTI& rt, RunMessage diagnostic, Severity severity) {
+// The note goes with the diagnostic in the listing, before the log has its own line for it.
+void Announce(COMRTI& rt, RunMessage diagnostic, Severity severity, std::string_view note = {}) {
   rtlist(rt, ">>" + RunMessageText(diagnostic));
+  if (!note.empty()) rtlist(rt, std::string(kNoteMark) + std::string(note));
   if (severity >= Severity::Error) ReportRunMessage(rt.run, diagnostic);
   if (severity == Severity::ProgramError) RunMessageLog(rt.run, RunMessage::ProcedureAborted);
   if (severity >= Severity::Abort) Abort(rt.run);
 }
 
-}  // namespace
-
-void rterror(COMRTI& rt, RunMessage diagnostic) {
-  const SourceLine& line = rt.reader.line;
-  rterrorAt(rt, diagnostic, {line.source, line.sourceLine});
-}
-
-void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place) {
+void Report(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place, std::string_view note) {
   if (Stopped(rt) || IsSwitchedOff(rt, diagnostic)) return;
   const Severity severity = SeverityOf(diagnostic);
   if (rt.run.noListing) LogCurrentLine(rt);
   const SourceLine& line = rt.reader.line;
   ListPlace(rt, severity, place.line != 0 ? place : SourcePlace{line.source, line.sourceLine});
-  Announce(rt, diagnostic, severity);
+  Announce(rt, diagnostic, severity, note);
 
   DiagnosticCounts& counts = rt.stage.diagnostics;
   counts.level = std::max(counts.level, severity);
@@ -94,6 +89,14 @@ void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place) {
       Announce(rt, RunMessage::TooManyErrorsFound, Severity::ProgramError);
     }
   }
+}
+
+}  // namespace
+
+void rterror(COMRTI& rt, RunMessage diagnostic) { rterrorAt(rt, diagnostic, {}); }
+
+void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place) {
+  Report(rt, diagnostic, place, {});
 }
 
 int AbortOnDamage(COMRTI& rt, std::string_view what) {
@@ -118,9 +121,7 @@ int FailWithNote(COMRTI& rt, RunMessage diagnostic, std::string_view note) {
 
 void ReportPendingError(COMRTI& rt) {
   const RunMessage diagnostic = std::exchange(rt.pendingError, RunMessage::None);
-  const std::string_view note = std::exchange(rt.pendingNote, {});
-  rterror(rt, diagnostic);
-  if (!note.empty() && !Stopped(rt)) rtlist(rt, std::string(kNoteMark) + std::string(note));
+  Report(rt, diagnostic, {}, std::exchange(rt.pendingNote, {}));
 }
 
 }  // namespace zq::compiler
