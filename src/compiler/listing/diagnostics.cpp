@@ -74,8 +74,7 @@ void Report(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place, std::st
   if (Stopped(rt) || IsSwitchedOff(rt, diagnostic)) return;
   const Severity severity = SeverityOf(diagnostic);
   if (rt.run.noListing) LogCurrentLine(rt);
-  const SourceLine& line = rt.reader.line;
-  ListPlace(rt, severity, place.line != 0 ? place : SourcePlace{line.source, line.sourceLine});
+  ListPlace(rt, severity, place);
   Announce(rt, diagnostic, severity, note);
 
   DiagnosticCounts& counts = rt.stage.diagnostics;
@@ -91,9 +90,13 @@ void Report(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place, std::st
   }
 }
 
+SourcePlace CurrentPlace(const COMRTI& rt) {
+  return {rt.reader.line.source, rt.reader.line.sourceLine};
+}
+
 }  // namespace
 
-void rterror(COMRTI& rt, RunMessage diagnostic) { rterrorAt(rt, diagnostic, {}); }
+void rterror(COMRTI& rt, RunMessage diagnostic) { Report(rt, diagnostic, CurrentPlace(rt), {}); }
 
 void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place) {
   Report(rt, diagnostic, place, {});
@@ -121,7 +124,7 @@ int FailWithNote(COMRTI& rt, RunMessage diagnostic, std::string_view note) {
 
 void ReportPendingError(COMRTI& rt) {
   const RunMessage diagnostic = std::exchange(rt.pendingError, RunMessage::None);
-  Report(rt, diagnostic, {}, std::exchange(rt.pendingNote, {}));
+  Report(rt, diagnostic, CurrentPlace(rt), std::exchange(rt.pendingNote, {}));
 }
 
 }  // namespace zq::compiler

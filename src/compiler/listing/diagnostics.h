@@ -25,7 +25,7 @@ struct DiagnosticCounts {
 void rterror(COMRTI& rt, RunMessage diagnostic);
 
 // Reports the diagnostic now, as found at that line of the script, such as that of a statement
-// read earlier. A place without a line is the current one.
+// read earlier.
 void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place);
 
 // Stops the run because an internal file, or the named part of one, is not what it should be.
