@@ -111,7 +111,7 @@ void Locate(const FinishedRun& run, Finding& diagnostic, std::string_view place,
 }
 
 // Each takes three lines: its place, the characters read last, and its message. That for a missing
-// text goes on to name the table, as in "H  for #AGE".
+// text goes on to name the table, as in "H  for #AGE", and a note may follow to say what to write.
 std::vector<Finding> ReadDiagnostics(const FinishedRun& run, std::string_view listing) {
   std::vector<Finding> diagnostics;
   const Lines lines = Split(listing, '\n');
@@ -128,7 +128,10 @@ std::vector<Finding> ReadDiagnostics(const FinishedRun& run, std::string_view li
     const std::string detail = message == textNeeded && i + 3 < lines.size()
                                    ? std::string(Trim(lines[i + 3]))
                                    : "Read so far: " + std::string(read.substr(0, read.rfind('}')));
-    diagnostics.push_back({.message = std::string(message), .details = {detail}});
+    std::string_view note = i + 3 < lines.size() ? Trim(lines[i + 3]) : "";
+    diagnostics.push_back({.message = std::string(message),
+                           .details = {detail},
+                           .hint = Accept(note, ">>  Note: ") ? std::string(note) : ""});
     Locate(run, diagnostics.back(), place, error && ++errors == 1);
   }
   return diagnostics;
@@ -280,6 +283,12 @@ Finding UnansweredQuestion(const FinishedRun& run, const ControlSection& control
     return {places[first - parameters.begin()],
             std::string(kNoFileNamed),
             {Format("The control section names punch file %c with P(%c)=.", letter, letter)}};
+  }
+  // A script that starts with its PRINT stage prints the tables of an earlier run.
+  if (control.firstStage == StageType::Print) {
+    return {FilePlace(run.script),
+            std::string(kNoFileNamed),
+            {"The control section names the tables of an earlier run with ITF=."}};
   }
   return {FilePlace(run.script),
           std::string(kNoFileNamed),

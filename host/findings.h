@@ -24,6 +24,7 @@ struct Finding {
   std::string place;  // "file:line" where there is a line to name.
   std::string message;
   std::vector<std::string> details;
+  std::string hint;  // In place of the message's usual hint, which would mislead here.
   int times = 1;
 };
 

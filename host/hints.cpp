@@ -31,7 +31,9 @@ constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::FaultyTableName, "A table's name is # and at most 8 letters or digits."},
     {RunMessage::TableNotPreviouslyDefined,
      "Is the name misspelt, or its definition faulty or further down?"},
-    {RunMessage::TableMustBeDouble, "Define it with (F=DBL) after its name."},
+    {RunMessage::TableMustBeDouble,
+     "Define it with (F=DBL) after its name. A table made by MT from another table takes that "
+     "table's precision, whatever its own (F=) says."},
     {RunMessage::StatementOutOfOrder,
      "Is a START or a FINISH missing above? SERIAL must come before the definitions."},
     {RunMessage::FinishNotFound,
@@ -43,6 +45,9 @@ constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::WrongItemCountInText, "There must be one label for each code, with ; between."},
     {RunMessage::TextNeededForTable,
      "V is its row labels, H its column labels and VT its title: give them with X and XT."},
+    {RunMessage::IdfNotCompatible,
+     "The variables or the version changed since the file was written: \"Runs that share files\" "
+     "says what to run."},
     {RunMessage::DataFileVariablesDiffer, kVariablesChanged},
     {RunMessage::DataFileKindsDiffer, kVariablesChanged},
     {RunMessage::TablesFileTablesDiffer, kTablesChanged},

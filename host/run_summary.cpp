@@ -38,7 +38,7 @@ void ShowFindings(const std::vector<Finding>& findings) {
     if (finding.times > 1) std::cerr << " (" << finding.times << " times)";
     std::cerr << '\n';
     ShowEnds(finding.details, kFirstDetailsShown, showDetail);
-    const std::string_view hint = HintFor(finding.message);
+    const std::string_view hint = finding.hint.empty() ? HintFor(finding.message) : finding.hint;
     if (!hint.empty() && hintsGiven.insert(hint).second) showDetail(hint);
   });
 }

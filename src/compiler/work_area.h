@@ -87,7 +87,8 @@ struct Stage {
 
 // All that starts afresh with each statement.
 struct StatementState {
-  Variable operand;  // What the latest "$" reference denotes.
+  SourcePlace start;  // Of the line on which the statement begins.
+  Variable operand;   // What the latest "$" reference denotes.
   Definition definition;
   std::vector<std::uint16_t> checkItems;  // CHECK: a display instruction for each reference.
 };
@@ -102,7 +103,8 @@ struct COMRTI {
 
   Statement statementCode = Statement::Start;
   RunMessage pendingError = RunMessage::None;
-  bool unreachable = false;  // After a GOTO, until something can be jumped to.
+  std::string_view pendingNote;  // Why the pending error arose, where the error alone misleads.
+  bool unreachable = false;      // After a GOTO, until something can be jumped to.
   Severity runErrorLevel = Severity::None;
   int errorsSoFar = 0;  // Of the stages that have ended.
   // Of statements that stand outside every stage: it joins the run's level only at the end, so

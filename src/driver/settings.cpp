@@ -226,7 +226,7 @@ void ApplyCarriageControl(RunContext& run, const ParameterBuffer& parameters) {
     run.carriageControl = text == "NONE" ? CarriageControl::None : CarriageControl::Fortran;
     LogTextWithPrefix(run, "CC=", text);
   } else if (parameters.Given(Rcp::CarriageControl) && text != "STANDARD") {
-    ReportRunMessage(run, RunMessage::FaultyPrinterControl);
+    ReportRunMessageWithText(run, RunMessage::FaultyPrinterControl, Utf8ToText(run, text));
   }
 }
 

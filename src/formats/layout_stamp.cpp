@@ -52,6 +52,12 @@ bool Differs(std::uint64_t stored, std::uint64_t expected) {
   return stored != 0 && stored != expected;
 }
 
+// The file, and the code file through whose layout it was to be read.
+void LogFilesThatDiffer(RunContext& run, std::string_view filePath, std::string_view codePath) {
+  ZQLogUtf8(run, LogLevel::Error, std::string(filePath));
+  ZQLogUtf8(run, LogLevel::Error, "read through the layout of " + std::string(codePath));
+}
+
 }  // namespace
 
 LayoutStamp DataFileLayout(std::span<const VarDirEntry> variables) {
@@ -103,8 +109,7 @@ std::optional<LayoutStamp> StageDataFileLayout(RunContext& run, FileUnit unit,
 
 void ReportOtherLayout(RunContext& run, StampedFile kind, LayoutDifference difference,
                        std::string_view filePath, std::string_view codePath) {
-  ZQLogUtf8(run, LogLevel::Error, std::string(filePath));
-  ZQLogUtf8(run, LogLevel::Error, "read through the layout of " + std::string(codePath));
+  LogFilesThatDiffer(run, filePath, codePath);
   const PartMessages messages = MessagesFor(kind);
   if (difference.places) RunMessageLog(run, messages.places);
   if (difference.kinds) RunMessageLog(run, messages.kinds);
@@ -117,6 +122,14 @@ int CheckLayoutStamp(RunContext& run, StampedFile kind, const LayoutStamp& store
                                     .kinds = Differs(stored.kinds, expected.kinds)};
   if (!difference.places && !difference.kinds) return 0;
   ReportOtherLayout(run, kind, difference, filePath, codePath);
+  return -1;
+}
+
+int CheckRecordSize(RunContext& run, std::uint32_t storedWords, std::uint32_t expectedWords,
+                    std::string_view filePath, std::string_view codePath) {
+  if (storedWords == expectedWords) return 0;
+  LogFilesThatDiffer(run, filePath, codePath);
+  RunMessageLog(run, RunMessage::IdfNotCompatible);
   return -1;
 }
 

@@ -64,4 +64,10 @@ void ReportOtherLayout(RunContext& run, StampedFile kind, LayoutDifference diffe
                                    const LayoutStamp& expected, std::string_view filePath,
                                    std::string_view codePath);
 
+// Whether a data file's records have the size that the code file gives them, as `CheckLayoutStamp`
+// reports when they have not.
+[[nodiscard]] int CheckRecordSize(RunContext& run, std::uint32_t storedWords,
+                                  std::uint32_t expectedWords, std::string_view filePath,
+                                  std::string_view codePath);
+
 }  // namespace zq

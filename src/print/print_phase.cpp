@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/messages/log.h"
+#include "framework/text/count_of.h"
 #include "framework/text/strings.h"
 #include "print/figures/unit_figures.h"
 #include "print/layout/column_layout.h"
@@ -37,6 +38,18 @@ void ReportEmptyTables(COMPRI& pr) {
     LogTableName(pr, part);
     CountWarning(pr);
     AskUnlessSilenced(pr, Message::EmptyTable, part.logText);
+  }
+}
+
+// Their cells are shown as missing.
+void ReportOverflowedCells(COMPRI& pr) {
+  for (const TablePart& part : pr.unit.parts) {
+    const std::int64_t overflowed = OverflowedCells(part);
+    if (overflowed == 0) continue;
+    ZQLog(pr.run, LogLevel::Error,
+          part.logText + ", count too big for single precision (define the table with (F=DBL)), " +
+              CountOf(overflowed, "occurrence"));
+    CountError(pr);
   }
 }
 
@@ -82,6 +95,7 @@ int PR_PrintTables(COMPRI& pr, PrintStage& stage, PagePrinter& printer) {
     if (!ReadUnit(pr)) continue;
     NameUnit(pr.unit.parts, numbers);
     ReportEmptyTables(pr);
+    ReportOverflowedCells(pr);
     StartCounters(pr);
     if (CompleteUnit(pr) == 0) WriteUnit(pr, printer);
   }

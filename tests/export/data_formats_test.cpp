@@ -90,7 +90,7 @@ TEST(FixedExport, EveryCardHasItsSerialAndNoFieldCrossesOne) {
 
   job.Load("DC $a(74),\nD $a = $*,\n", "id,a\n1,x\n");
   EXPECT_EQ(job.Dialog({kFixed80, kOk, "wide"}), -1);
-  EXPECT_THAT(job.shown(), HasSubstr("M00756"));
+  EXPECT_THAT(job.shown(), HasSubstr("M00890:\na\nThe above field is wider than a card"));
 }
 
 // The 0 and 1 fields of a multi-coded variable with `count` codes, each with its separator.

@@ -57,9 +57,9 @@ TEST(EntryList, ValuesThatDoNotFitAreCountedOncePerExport) {
     SCOPED_TRACE(request);
     ASSERT_EQ(job.Export(request), 0) << job.log();
     const std::string path = job.Path(data);
-    EXPECT_THAT(job.shown(), HasSubstr("M00870:\n" + path + ", value too big, 1 occurrences\n"));
-    EXPECT_THAT(job.shown(), HasSubstr("M00871:\n" + path + ", codes dropped, 1 occurrences\n"));
-    EXPECT_THAT(job.log(), HasSubstr(path + ", codes dropped, 1 occurrences"));
+    EXPECT_THAT(job.shown(), HasSubstr("M00870:\n" + path + ", value too big, 1 occurrence\n"));
+    EXPECT_THAT(job.shown(), HasSubstr("M00871:\n" + path + ", codes dropped, 1 occurrence\n"));
+    EXPECT_THAT(job.log(), HasSubstr(path + ", codes dropped, 1 occurrence"));
   }
   EXPECT_EQ(job.Text("job Quantum.asc"), " 12131\n>>>  3\n   122\n");
   EXPECT_EQ(job.Text("job CSV.csv"),

@@ -55,6 +55,14 @@ TEST_F(Mistake, InAScriptIsNamedWithItsLine) {
       {"'Men;Women'", "‘Men;Women’", "X$sex=\n    A text stands between straight quotes"},
       {"Men;Women", "Men,Women", "first.stp:8: F 542 Wrong number of items in text"},
       {"X $sex = 'Men;Women',", "", "W 543 Text needed for table\n    H  for #RATING\n", 0},
+      {"X $sex = 'Men;Women',", "", "first.stp:16: W 543 Text needed for table\n", 0},
+      {"csv',", "csv', CC=XYZ,", "first.stp:2: F 134 Faulty printer control\n    XYZ\n", 0},
+      {"FINISH TABLES,",
+       "FINISH TABLES, START MANIP, MT #X(F=DBL) = #RATING, MT #X = %TEX(0,1,'few'), FINISH MANIP,",
+       "F 370 Table must be double precision\n    Read so far: LES,STARTMANIP,MT#X(F=DBL)=#RATING,"
+       "MT#X=%TEX(0,1,'\n    Define it with (F=DBL) after its name. A table made by MT from "
+       "another "
+       "table takes that table's precision, whatever its own (F=) says.\n"},
       {"the library", "the [town] library", "at line 11, position 39 in "},
       {"FINISH DATA,", "", "first.stp:14: F 390 Statement out of order"},
       {"FINISH DATA,", "CHECK $rating/1..4, FINISH DATA,", "0 errors, 10 records rejected", 0},
@@ -74,6 +82,70 @@ TEST_F(Mistake, InAScriptIsNamedWithItsLine) {
     EXPECT_THAT(outcome.output, HasSubstr(shown));
     EXPECT_EQ(outcome.exitCode, exitCode);
   }
+}
+
+// Where the usual hint would send the reader looking for a missing comma, the compiler says what
+// the statement cannot have.
+TEST_F(Mistake, ThatNoCommaWouldMendIsExplained) {
+  const struct {
+    std::string_view right, wrong, shown;
+  } cases[] = {
+      {"T #RATING", "FILTER $rating/1..3, T #RATING",
+       "first.stp:16: F 344 Statement not terminated properly\n"
+       "    Read so far: NISHDATA,STARTTABLES,FORMAT=SPL72,FILTER$rating/1.\n"
+       "    FILTER takes one code. For several, put the statements between IF ..., THEN, and "
+       "ENDIF,\n"},
+      {"SERIAL NUMBER 'id',", "CARD CHARACTERS 80, DI $x = $4BIN,",
+       "first.stp:6: F 344 Statement not terminated properly\n"
+       "    Read so far: STARTDATA,CARDCHARACTERS80,DI$x=$4B\n"
+       "    BIN needs card mode, which CARD CHARACTERS and RECORD LENGTH leave for records of one "
+       "line: without them a record is a card of 80 columns.\n"},
+  };
+  for (const auto& [right, wrong, shown] : cases) {
+    for (const std::string parameter : {"", " NOLST"}) {
+      SCOPED_TRACE(std::string(wrong) + parameter);
+      const Outcome outcome = Try("zq first" + parameter, "first.stp", right, wrong);
+      EXPECT_THAT(outcome.output, HasSubstr(shown));
+      EXPECT_THAT(outcome.output, Not(HasSubstr("Is a comma or a quote missing")));
+      EXPECT_EQ(outcome.exitCode, 1);
+    }
+  }
+  EXPECT_EQ(Try("zq first", "first.stp", "T #RATING", "FILTER $rating/1, T #RATING").exitCode, 0);
+}
+
+TEST_F(Mistake, InAPrintStageIsNamedForEachStatement) {
+  ASSERT_EQ(Shell(job, "zq first").exitCode, 0);
+  job.Write("print.stp",
+            "START CONTROL,\nITF=first,\nFINISH CONTROL,\nSTART PRINT,\nDS $a = 1,\n"
+            "DS $b = 2,\nPT #RATING,\nT #X = $a,\nFINISH PRINT,\n");
+  const Outcome outcome = Shell(job, "zq print");
+  EXPECT_THAT(outcome.output, testing::AllOf(HasSubstr("print.stp:5: F 347 Statement type not"),
+                                             HasSubstr("print.stp:6: F 347 Statement type not"),
+                                             HasSubstr("print.stp:8: F 347 Statement type not")));
+  EXPECT_EQ(outcome.exitCode, 1);
+
+  // Without ITF= a PRINT stage asks for the run whose tables it prints.
+  job.Write("alone.stp",
+            "START CONTROL,\nFINISH CONTROL,\nSTART PRINT,\nPT #RATING,\n"
+            "FINISH PRINT,\n");
+  EXPECT_THAT(Shell(job, "zq alone").output,
+              HasSubstr("alone.stp: A file is needed, and none was named\n"
+                        "    The control section names the tables of an earlier run with ITF=.\n"));
+}
+
+TEST_F(Mistake, InTheDataIsNamedWithItsLine) {
+  // The second record's line is the fourth of the file, since a quote holds a line end in the
+  // first.
+  const std::string data = job.Read("library.csv");
+  std::string wrong = data;
+  wrong.replace(wrong.find("1,2,55,,"), 8, "1,2,55,\"two\nlines\",");
+  wrong.replace(wrong.find("2,1,45,1,3,\n"), 12, "2,1,45,1,3,,9\n");
+  job.Write("library.csv", wrong);
+  const Outcome outcome = Shell(job, "zq first");
+  job.Write("library.csv", data);
+  EXPECT_THAT(outcome.output,
+              HasSubstr("F 550 Number of columns in data not the same as the header row\n    " +
+                        job.Path("library.csv") + ", line 4\n"));
 }
 
 TEST_F(Mistake, InAnInsertedFileIsFoundWhereverTheListingGoes) {
@@ -105,6 +177,18 @@ TEST_F(Mistake, BetweenRunsSaysWhatToRunAgain) {
   EXPECT_EQ(changed.exitCode, 1);
   EXPECT_THAT(changed.output, HasSubstr("F 560 IDF written under other variables"));
   EXPECT_THAT(changed.output, HasSubstr("\"Runs that share files\" says what to run"));
+}
+
+TEST_F(Mistake, AddingRecordsOfAnotherSizeNamesBothFiles) {
+  ASSERT_EQ(Shell(job, "zq first").exitCode, 0);
+  const Outcome outcome = Try("zq first ADDWRT", "first.stp", "SERIAL NUMBER 'id',",
+                              "SERIAL NUMBER 'id', DS $extra = $*/1-3, DI $n = $*, DI $m = $*,");
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_THAT(
+      outcome.output,
+      HasSubstr("F 456 IDF not compatible, not same questions/variables/version\n    " +
+                job.Path("kfile/first.idf") + "\n    read through the layout of " +
+                job.Path("kfile/first.icf") + "\n    The variables or the version changed"));
 }
 
 TEST_F(Mistake, KeepsItsLineInAScriptSavedWithAMarkAndCarriageReturns) {

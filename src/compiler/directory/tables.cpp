@@ -13,6 +13,7 @@ int AddTable(COMRTI& rt, const TableDirEntry& table) {
     return -1;
   }
   tables.entries.push_back(table);
+  tables.definedAt.push_back(rt.statement.start);
   tables.byName.emplace(ToUpper(table.name), static_cast<int>(tables.entries.size()));
   return 0;
 }
@@ -42,7 +43,9 @@ void rttabfUpdate(COMRTI& rt, const TableDirEntry& table) { *UseTable(rt, table.
 
 int TakeOverTable(COMRTI& rt, const TableDirEntry& table) {
   ++rt.tables.takenOver;
-  return AddTable(rt, table);
+  if (AddTable(rt, table) != 0) return -1;
+  rt.tables.definedAt.back() = {};
+  return 0;
 }
 
 std::optional<TableDirEntry> rttabref(COMRTI& rt) {

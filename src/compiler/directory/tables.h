@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compiler/reader/statement_reader.h"
 #include "formats/code/table_directory.h"
 
 namespace zq::compiler {
@@ -16,7 +17,8 @@ namespace zq::compiler {
 struct COMRTI;
 
 struct TableDirectory {
-  std::vector<TableDirEntry> entries;           // Table n at index n - 1.
+  std::vector<TableDirEntry> entries;  // Table n at index n - 1.
+  std::vector<SourcePlace> definedAt;  // Of the statement that defined each; none taken over.
   std::unordered_map<std::string, int> byName;  // Numbers by upper-case name.
   int takenOver = 0;                            // From the run named by ITF=; they come first.
   std::int64_t countSpace = 1;                  // The next free byte of the table data.

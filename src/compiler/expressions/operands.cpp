@@ -81,6 +81,12 @@ std::optional<Variable> ReadSingleColumn(COMRTI& rt, std::int32_t column) {
     binary.subKind = SubKind::BinaryColumn;
     return binary;
   }
+  if (!layout.HasCards() && LookingAt(rt, "BIN")) {
+    FailWithNote(rt, RunMessage::StatementNotTerminatedProperly,
+                 "BIN needs card mode, which CARD CHARACTERS and RECORD LENGTH leave for records "
+                 "of one line: without them a record is a card of 80 columns.");
+    return std::nullopt;
+  }
   const bool punches =
       layout.HasCards() ? rt.run.binaryData : layout.mode == RecordMode::BinaryRecords;
   return punches ? PunchesAt(column, VarType::Column, kPunchRows) : FieldAt(column, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
@@ -14,6 +15,9 @@ namespace {
 
 // How much of the line the log shows beyond the current character when there is no listing.
 constexpr std::size_t kShownAhead = 20;
+
+// Begins the line under a diagnostic that says what to write in place of what was read.
+constexpr std::string_view kNoteMark = ">>  Note: ";
 
 struct Switch {
   RunMessage diagnostic;
@@ -46,33 +50,32 @@ void LogCurrentLine(COMRTI& rt) {
         Trim(CutUtf8(piece, reader.column - reader.pieceStart + 1 + kShownAhead)));
 }
 
-void ListPlace(COMRTI& rt, Severity severity) {
-  const SourceLine& line = rt.reader.line;
+void ListPlace(COMRTI& rt, Severity severity, const SourcePlace& place) {
   const std::string what = severity >= Severity::Error ? ">>  Error" : ">>  Warning";
-  if (line.source.empty()) {
+  if (place.source.empty()) {
     rtlist(rt, what + " in substituted text");
   } else {
-    rtlist(rt, what + " at line " + std::to_string(line.sourceLine) + " in " +
-                   Utf8ToText(rt.run, line.source));
+    rtlist(rt, what + " at line " + std::to_string(place.line) + " in " +
+                   Utf8ToText(rt.run, place.source));
   }
   rtlist(rt, ">>  Last few chars parsed were {" + RecentCharacters(rt) + "}");
 }
 
-void Announce(COMRTI& rt, RunMessage diagnostic, Severity severity) {
+// The note goes with the diagnostic in the listing, before the log has its own line for it.
+void Announce(COMRTI& rt, RunMessage diagnostic, Severity severity, std::string_view note = {}) {
   rtlist(rt, ">>" + RunMessageText(diagnostic));
+  if (!note.empty()) rtlist(rt, std::string(kNoteMark) + std::string(note));
   if (severity >= Severity::Error) ReportRunMessage(rt.run, diagnostic);
   if (severity == Severity::ProgramError) RunMessageLog(rt.run, RunMessage::ProcedureAborted);
   if (severity >= Severity::Abort) Abort(rt.run);
 }
 
-}  // namespace
-
-void rterror(COMRTI& rt, RunMessage diagnostic) {
+void Report(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place, std::string_view note) {
   if (Stopped(rt) || IsSwitchedOff(rt, diagnostic)) return;
   const Severity severity = SeverityOf(diagnostic);
   if (rt.run.noListing) LogCurrentLine(rt);
-  ListPlace(rt, severity);
-  Announce(rt, diagnostic, severity);
+  ListPlace(rt, severity, place);
+  Announce(rt, diagnostic, severity, note);
 
   DiagnosticCounts& counts = rt.stage.diagnostics;
   counts.level = std::max(counts.level, severity);
@@ -85,6 +88,18 @@ void rterror(COMRTI& rt, RunMessage diagnostic) {
       Announce(rt, RunMessage::TooManyErrorsFound, Severity::ProgramError);
     }
   }
+}
+
+SourcePlace CurrentPlace(const COMRTI& rt) {
+  return {rt.reader.line.source, rt.reader.line.sourceLine};
+}
+
+}  // namespace
+
+void rterror(COMRTI& rt, RunMessage diagnostic) { Report(rt, diagnostic, CurrentPlace(rt), {}); }
+
+void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place) {
+  Report(rt, diagnostic, place, {});
 }
 
 int AbortOnDamage(COMRTI& rt, std::string_view what) {
@@ -100,6 +115,16 @@ int Fail(COMRTI& rt, RunMessage diagnostic) {
 std::nullopt_t Refuse(COMRTI& rt, RunMessage diagnostic) {
   Fail(rt, diagnostic);
   return std::nullopt;
+}
+
+int FailWithNote(COMRTI& rt, RunMessage diagnostic, std::string_view note) {
+  if (rt.pendingError == RunMessage::None) rt.pendingNote = note;
+  return Fail(rt, diagnostic);
+}
+
+void ReportPendingError(COMRTI& rt) {
+  const RunMessage diagnostic = std::exchange(rt.pendingError, RunMessage::None);
+  Report(rt, diagnostic, CurrentPlace(rt), std::exchange(rt.pendingNote, {}));
 }
 
 }  // namespace zq::compiler

@@ -11,6 +11,7 @@
 namespace zq::compiler {
 
 struct COMRTI;
+struct SourcePlace;
 
 // Of one stage.
 struct DiagnosticCounts {
@@ -23,6 +24,10 @@ struct DiagnosticCounts {
 // Reports the diagnostic now; the statement goes on.
 void rterror(COMRTI& rt, RunMessage diagnostic);
 
+// Reports the diagnostic now, as found at that line of the script, such as that of a statement
+// read earlier.
+void rterrorAt(COMRTI& rt, RunMessage diagnostic, const SourcePlace& place);
+
 // Stops the run because an internal file, or the named part of one, is not what it should be.
 // Returns -1.
 int AbortOnDamage(COMRTI& rt, std::string_view what);
@@ -31,5 +36,12 @@ int AbortOnDamage(COMRTI& rt, std::string_view what);
 // The first form returns -1 and the second nothing, for `return Fail(rt, ...)`.
 int Fail(COMRTI& rt, RunMessage diagnostic);
 std::nullopt_t Refuse(COMRTI& rt, RunMessage diagnostic);
+
+// The same, with a note of what the statement cannot have and what to write in its place. The
+// note, a text that lasts, is listed under the diagnostic.
+int FailWithNote(COMRTI& rt, RunMessage diagnostic, std::string_view note);
+
+// Reports the pending error with its note, and clears both.
+void ReportPendingError(COMRTI& rt);
 
 }  // namespace zq::compiler

@@ -198,7 +198,7 @@ void CheckReachable(COMRTI& rt) {
 
 void BeginStatement(COMRTI& rt) {
   CheckReachable(rt);
-  rt.statement = {};
+  rt.statement = {.start = {rt.reader.line.source, rt.reader.line.sourceLine}};
   const CodeState& code = rt.stage.code;
   if (code.blockStart != 0 && code.codeWords - code.blockStart > kMostBlockWords) {
     rtblockClose(rt);
@@ -210,13 +210,19 @@ void BeginStatement(COMRTI& rt) {
 }  // namespace
 
 void rtclass(COMRTI& rt) {
-  bool reported = false;  // What follows a faulty statement is often the rest of it.
+  // What follows a faulty statement is often the rest of it. A statement refused for its keyword
+  // alone was whole, though, and a statement refused in the same way after it is reported too.
+  bool reported = false;
+  bool refusedWhole = false;
   while (!Stopped(rt)) {
     if (rt.pendingError != RunMessage::None) {
       rt.unreachable = false;
-      if (!reported) rterror(rt, rt.pendingError);
+      const bool wrongStage = rt.pendingError == RunMessage::StatementNotInThisStage;
+      if (!reported || (refusedWhole && wrongStage)) ReportPendingError(rt);
       reported = true;
+      refusedWhole = wrongStage;
       rt.pendingError = RunMessage::None;
+      rt.pendingNote = {};
       SkipStatement(rt);
     }
     if (IsPending(rt, Label::OneStatement) && (reported || !IsCondition(rt.statementCode))) {

@@ -23,6 +23,13 @@ struct COMRTI;
 inline constexpr char kEndOfInput = '\x1A';
 using preproc::kBackquote;
 
+// Where a line of the script came from: its file and its number there. A line of substituted text
+// has no file.
+struct SourcePlace {
+  std::string source;
+  std::int64_t line = 0;
+};
+
 // One line as the pre-processor delivered it. A line of text too long for one such line comes in
 // several, which are listed one by one but read as one.
 struct LinePiece {

@@ -91,7 +91,14 @@ int CompileFilter(COMRTI& rt) {
   const auto operand = ReadOperand(rt, {VarType::Single, VarType::Multi, VarType::Column});
   if (!operand || rtexpect(rt, '/', RunMessage::ExpectedSlash) != 0) return -1;
   const auto code = CompileFilterTest(rt, *operand);
-  if (!code || rtposiJump(rt, Label::Filter) != 0) return -1;
+  if (!code) return -1;
+  if (Current(rt) != ',') {
+    return FailWithNote(
+        rt, RunMessage::StatementNotTerminatedProperly,
+        "FILTER takes one code. For several, put the statements between IF ..., THEN, and "
+        "ENDIF,");
+  }
+  if (rtposiJump(rt, Label::Filter) != 0) return -1;
 
   if (operand->textX == 0) {
     rterror(rt, operand->textV != 0 ? RunMessage::NoFlTextForFilterVariable

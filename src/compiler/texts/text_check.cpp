@@ -34,7 +34,8 @@ void CompleteTexts(const COMRTI& rt, TableDirEntry& table, const FormatOptions& 
   FillIn(table.textFT, columns.textFT);
 }
 
-int ReportMissingTexts(COMRTI& rt, const TableDirEntry& table, bool continuation) {
+int ReportMissingTexts(COMRTI& rt, const TableDirEntry& table, const SourcePlace& definedAt,
+                       bool continuation) {
   const struct {
     const char* text;
     bool missing;
@@ -46,7 +47,7 @@ int ReportMissingTexts(COMRTI& rt, const TableDirEntry& table, bool continuation
   int count = 0;
   for (const auto& [text, missing] : needs) {
     if (!missing) continue;
-    rterror(rt, RunMessage::TextNeededForTable);
+    rterrorAt(rt, RunMessage::TextNeededForTable, definedAt);
     rtlist(rt, text + (" for #" + table.name));
     ++count;
   }
@@ -57,11 +58,14 @@ int ReportMissingTexts(COMRTI& rt, const TableDirEntry& table, bool continuation
 
 int rttxchk(COMRTI& rt) {
   int missing = 0;
-  for (TableDirEntry& table : std::span(rt.tables.entries).subspan(rt.stage.tablesBefore)) {
+  TableDirectory& tables = rt.tables;
+  for (auto number = static_cast<std::size_t>(rt.stage.tablesBefore);
+       number < tables.entries.size(); ++number) {
+    TableDirEntry& table = tables.entries[number];
     const FormatOptions options = rtfmtld(rt, table);
     if (!options.IsOn(Opt::PTB)) continue;
     CompleteTexts(rt, table, options);
-    missing += ReportMissingTexts(rt, table, options.IsOn(Opt::CON));
+    missing += ReportMissingTexts(rt, table, tables.definedAt[number], options.IsOn(Opt::CON));
   }
   return missing;
 }

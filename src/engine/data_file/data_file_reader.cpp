@@ -41,8 +41,8 @@ std::optional<IdfHeader> StartFile(COMTXI& tx, std::size_t number) {
     ReportMessageWithPath(tx.run, Message::IdfFromLaterVersion, reader.path);
     return std::nullopt;
   }
-  if (header->recordWords != tx.stage.header.idfWordsRead) {
-    RunMessageLog(tx.run, RunMessage::IdfNotCompatible);
+  if (CheckRecordSize(tx.run, header->recordWords, tx.stage.header.idfWordsRead, reader.path,
+                      FLNAME(tx.run, FileUnit::Code)) != 0) {
     return std::nullopt;
   }
   reader.records = std::make_unique<IdfRecordReader>(*file, *header);

@@ -83,12 +83,9 @@ std::optional<IdfHeader> OpenHeaderToExtend(COMTXI& tx) {
 // Whether records of this size and layout may follow those that the header counts.
 int CheckExtendable(RunContext& run, const IdfHeader& header, std::uint32_t recordWords,
                     const LayoutStamp& layout, std::string_view name) {
-  if (header.recordWords != recordWords) {
-    RunMessageLog(run, RunMessage::IdfNotCompatible);
-    return -1;
-  }
-  return CheckLayoutStamp(run, StampedFile::Data, header.layout, layout, name,
-                          FLNAME(run, FileUnit::Code));
+  const std::string_view codePath = FLNAME(run, FileUnit::Code);
+  if (CheckRecordSize(run, header.recordWords, recordWords, name, codePath) != 0) return -1;
+  return CheckLayoutStamp(run, StampedFile::Data, header.layout, layout, name, codePath);
 }
 
 // A later DATA stage of the run finds the records of the stage before it behind those of earlier

@@ -188,7 +188,9 @@ void TakeSerial(COMTXI& tx, Input& input) {
 void UseLine(COMTXI& tx, Input& input) {
   ++input.file.linesRead;
   if (input.csv.fieldCount > input.headerColumns) {
-    RunMessageLogW(tx.run, RunMessage::CsvColumnCountDiffers, Utf8ToWide(input.file.stream.name));
+    const std::string place =
+        input.file.stream.name + ", line " + std::to_string(input.csv.lineNumber);
+    RunMessageLogW(tx.run, RunMessage::CsvColumnCountDiffers, Utf8ToWide(place));
     CountFault(tx);
   }
   TakeSerial(tx, input);

@@ -1,6 +1,5 @@
 #include "export/data/data_file.h"
 
-#include <cinttypes>
 #include <utility>
 
 #include "export/data/delimited_lines.h"
@@ -8,6 +7,7 @@
 #include "export/output_file.h"
 #include "export/survey.h"
 #include "framework/messages/reports.h"
+#include "framework/text/count_of.h"
 #include "framework/text/strings.h"
 
 namespace zq::exporter {
@@ -44,8 +44,7 @@ int WriteRecords(ExportCtx& ex, TextFile& file, Lines& lines) {
 void ReportLosses(ExportCtx& ex, const ValueLosses& losses) {
   const auto report = [&](Message message, const char* what, std::int64_t count) {
     if (count == 0) return;
-    const std::string subject =
-        Format("%s, %s, %" PRId64 " occurrences", ex.DataPath().c_str(), what, count);
+    const std::string subject = ex.DataPath() + ", " + what + ", " + CountOf(count, "occurrence");
     ReportMessageWithPath(ex.run, message, subject);
   };
   report(Message::ExportValueTooBig, "value too big", losses.tooBig);

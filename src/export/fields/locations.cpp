@@ -9,6 +9,10 @@
 namespace zq::exporter {
 namespace {
 
+// The message for a field too wide for a card gives this number.
+constexpr std::int64_t kCardDataColumns = kCardColumns - kCardSerialColumns;
+static_assert(kCardDataColumns == 73);
+
 constexpr std::int64_t FirstDataColumn(std::int64_t card) {
   return card * kCardStride + kCardSerialColumns + 1;
 }
@@ -41,8 +45,8 @@ int EX_AssignLocations(ExportCtx& ex) {
   const bool cards = ex.format.Layout() == DataLayout::Cards;
   std::int64_t next = cards ? FirstDataColumn(1) : 1;
   for (ExportField& field : ex.fields) {
-    if (cards && field.Columns() > kCardColumns - kCardSerialColumns) {
-      ReportMessageWithWideText(ex.run, Message::RecordTooLong, Utf8ToWide(field.outName));
+    if (cards && field.Columns() > kCardDataColumns) {
+      ReportMessageWithWideText(ex.run, Message::FieldWiderThanCard, Utf8ToWide(field.outName));
       return -1;
     }
     if (field.location == 0) {

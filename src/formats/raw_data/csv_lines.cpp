@@ -68,7 +68,9 @@ std::optional<std::string_view> NextPhysicalLine(RunContext& run, ByteStream& st
     csv.converted = WideToUtf8(csv.wideLine);
     line = csv.converted;
   }
-  if (line && line->ends_with('\r')) line->remove_suffix(1);
+  if (!line) return line;
+  ++csv.linesTaken;
+  if (line->ends_with('\r')) line->remove_suffix(1);
   return line;
 }
 
@@ -181,6 +183,7 @@ void SplitQuotedLine(CsvReader& csv) {
 
 ReadResult ReadCsvLine(RunContext& run, ByteStream& stream, CsvReader& csv) {
   csv.fieldCount = 0;
+  csv.lineNumber = csv.linesTaken + 1;
   const std::optional<std::string_view> line = NextPhysicalLine(run, stream, csv);
   if (!line) return EndOrFailure(stream);
 

@@ -30,6 +30,8 @@ struct CsvReader {
   Encoding encoding = Encoding::Ansi;  // Of the file.
   char separator = '\0';               // Detected from the first line.
   bool strayQuote = false;             // The current line has swallowed those behind it.
+  std::int64_t linesTaken = 0;         // Of the file, counting each line that a quote holds.
+  std::int64_t lineNumber = 0;         // In the file, of the current line's first.
 
   // The current line: field i begins at starts[i], and one separator stands between it and the
   // next.

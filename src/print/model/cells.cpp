@@ -186,10 +186,24 @@ std::int64_t TableBytes(const TablePart& part) {
 }
 
 void ClassifyCells(TablePart& part, int minShow) {
-  part.blank = !AnyCell(part, kValues, [](double value) { return !IsMissingOrZero(value); });
+  part.blank = OverflowedCells(part) == 0 &&
+               !AnyCell(part, kValues, [](double value) { return !IsMissingOrZero(value); });
   if (part.blank || minShow <= 0) return;
   const Section counts = part.IsWeighted() && !part.HasSquaredWeights() ? kUnweighted : kValues;
   part.belowMinShow = !AnyCell(part, counts, [&](double value) { return value >= minShow; });
+}
+
+std::int64_t OverflowedCells(const TablePart& part) {
+  if (IsDouble(part.entry.cellKind)) return 0;
+  // A sum past the largest float is infinite; the negative infinity marks a missing value.
+  const std::size_t count = part.cells.size() / sizeof(float);
+  std::int64_t overflowed = 0;
+  for (std::size_t cell = 0; cell < count; ++cell) {
+    float single = 0;
+    std::memcpy(&single, &part.cells[cell * sizeof(float)], sizeof single);
+    overflowed += single == std::numeric_limits<float>::infinity();
+  }
+  return overflowed;
 }
 
 }  // namespace zq::print

@@ -18,7 +18,11 @@ void PR_StoreRow(TablePart& part, int row, const RowValues& values);
 // The bytes that the table's cells take in the tables file.
 std::int64_t TableBytes(const TablePart& part);
 
-// Sets `blank` and `belowMinShow`.
+// Sets `blank` and `belowMinShow`. A part with overflowed cells is not blank.
 void ClassifyCells(TablePart& part, int minShow);
+
+// The cells of single precision that grew too big for it as they were counted, in every section.
+// They read as missing.
+std::int64_t OverflowedCells(const TablePart& part);
 
 }  // namespace zq::print

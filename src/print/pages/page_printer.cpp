@@ -7,6 +7,7 @@
 
 #include "framework/files/output_names.h"
 #include "framework/messages/log.h"
+#include "framework/text/count_of.h"
 #include "framework/text/strings.h"
 #include "print/pages/page_frame.h"
 #include "print/pages/sections.h"
@@ -212,7 +213,7 @@ void PanelPrinter::Print() {
 
 void ReportOverflows(COMPRI& pr, const OverflowCounts& counts) {
   const auto describe = [&](const char* what, int count) {
-    return Format("%s, %s, %d occurrences", pr.unit.First().logText.c_str(), what, count);
+    return pr.unit.First().logText + ", " + what + ", " + CountOf(count, "occurrence");
   };
   if (counts.decimalsDiscarded > 0) {
     ZQLog(pr.run, LogLevel::Error, describe("decimal places discarded", counts.decimalsDiscarded));
@@ -220,7 +221,8 @@ void ReportOverflows(COMPRI& pr, const OverflowCounts& counts) {
   }
   // Every run is in background mode, as its log says, so this is not asked about.
   if (counts.valuesTooBig > 0) {
-    ZQLog(pr.run, LogLevel::Error, describe("value too big", counts.valuesTooBig));
+    ZQLog(pr.run, LogLevel::Error,
+          describe("value too big (usually insufficient CLW)", counts.valuesTooBig));
     CountError(pr);
   }
   if (counts.horizontal > 0) {

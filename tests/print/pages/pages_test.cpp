@@ -110,7 +110,7 @@ T #U (F=PHG0) = $g * $q, H = 'All^P\A;B;Q\C;D',)");
   EXPECT_THAT(pages, testing::ElementsAre(
                          "All|P|Total A B|Total 20 2 8", "All|Q|Total C D|Total 20 - 10",
                          "All|P Q|Total A B C|Total 20 2 8 -", "All|Q|Total D|Total 20 10"));
-  EXPECT_TRUE(Logged("Table #U output as U, horizontal overflow, 1 occurrences"));
+  EXPECT_TRUE(Logged("Table #U output as U, horizontal overflow, 1 occurrence\n"));
   EXPECT_EQ(job.status().printWarnings, 1);
 }
 
@@ -182,6 +182,24 @@ T #W (F=CLW4/MRC2) = $q * $g,)");
   EXPECT_THAT(pages[3], EndsWith("\nB   8    6++  2--\n")) << "in the margin, beside its number";
 }
 
+// A factor of 1e39 is beyond the largest single-precision number, though not beyond a double.
+TEST_F(Pages, CountsTooBigForSingleCellsAreReported) {
+  const std::vector<std::string> pages = SqueezedPages(R"(
+DW $big = 1000000000000000000000000000000000000000,
+SELECT JY $big,
+T #T = $q * $g,
+T #D (F=DBL/NPCS) = $q * $g,)");
+  ASSERT_EQ(pages.size(), 2U);
+  EXPECT_THAT(pages[1], HasSubstr("Total >> >> >> -"));
+  // The 12 cells that are not 0.
+  EXPECT_TRUE(
+      Logged(">>Table #T output as T, count too big for single precision (define the table "
+             "with (F=DBL)), 12 occurrences\n"));
+  EXPECT_THAT(job.shown(), Not(HasSubstr("M00818")))
+      << "a table whose counts are too big is not empty";
+  EXPECT_EQ(job.status().printErrors, 2);
+}
+
 TEST_F(Pages, WhatDoesNotFitIsReported) {
   const std::vector<std::string> pages = SqueezedPages(R"(
 FORMAT=NPTC/BCS/BRS,
@@ -190,7 +208,8 @@ T #U (F=CLW3/DPT1/NDIS) = $q * $g,
 T #V (F=LPP10/LBR9) = $q * $g,)");
   EXPECT_THAT(
       pages, testing::ElementsAre("X Y|Total > >|10.0 10.0", "X Y|Total 10 10", "X Y|Total 10 10"));
-  EXPECT_TRUE(Logged(">>Table #T output as T, value too big, 2 occurrences\n"));
+  EXPECT_TRUE(
+      Logged(">>Table #T output as T, value too big (usually insufficient CLW), 2 occurrences\n"));
   EXPECT_THAT(job.shown(), Not(HasSubstr("value")))
       << "the log says that every run is in background mode, which asks nothing";
   EXPECT_TRUE(Logged("Table #U output as U, decimal places discarded, 2 occurrences"));
