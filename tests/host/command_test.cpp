@@ -153,7 +153,7 @@ TEST(Command, ConvertsEachColumnBinaryRecordToOneLineOfText) {
   const Job job;
   std::string records;  // Of 12 columns each.
   for (const std::vector<std::uint16_t>& columns :
-       {std::vector<std::uint16_t>{0x1000, 0x8210, 0x0800, 0x8130, 0x0400},
+       {std::vector<std::uint16_t>{0x1000, 0x8210, 0x0800, 0x8130, 0x0400, 0xB030, 0x1000},
         std::vector<std::uint16_t>{0x9000, 0x8210, 0x8800, 0x1800, 0x8130, 0x8800}}) {
     for (std::size_t column = 0; column < 12; ++column) {
       const std::uint16_t word = column < columns.size() ? columns[column] : 0;
@@ -164,10 +164,10 @@ TEST(Command, ConvertsEachColumnBinaryRecordToOneLineOfText) {
   const struct {
     std::string typeRow, extension, warning, written;
   } cases[] = {
-      {"2", "asc", "M00432:", "1?2?3\r\nA?B??B\r\n"},
+      {"2", "asc", "M00432:", "1?2?3?1\r\nA?B??B\r\n"},
       {"18", "uni", "M00872:",
        "\xFF\xFE"
-       "1\0?\0002\0?\0003\0\r\0\n\0A\0?\0B\0?\0?\0B\0\r\0\n\0"s},
+       "1\0?\0002\0?\0003\0?\0001\0\r\0\n\0A\0?\0B\0?\0?\0B\0\r\0\n\0"s},
   };
   for (const auto& [typeRow, extension, warning, written] : cases) {
     SCOPED_TRACE(extension);

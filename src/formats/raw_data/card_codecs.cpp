@@ -162,11 +162,11 @@ int EncodeWithTrailer(std::span<const PunchWord> words, std::string& bytes) {
   return 0;
 }
 
-// A line of text cannot hold the characters that end lines: their patterns are written as those
-// without a character.
+// A line of text cannot hold the characters that end lines when it is read back (a NUL ends one
+// too): their patterns are written as those without a character.
 char CharInLine(PunchWord word) {
   const char c = PunchToChar(word);
-  return c == '\n' || c == '\r' ? kNoCharacter : c;
+  return c == '\n' || c == '\r' || c == '\0' ? kNoCharacter : c;
 }
 
 void DecodeWideText(std::string_view bytes, std::span<PunchWord> words) {
