@@ -55,8 +55,14 @@ bool InternalFileExists(RunContext& run, InternalUnit unit);
 // finds only now that a write failed.
 int ZQCloseInternalFile(RunContext& run, InternalUnit unit);
 
+// The script that IDF= or ITF= names, made absolute against the folder and without an extension,
+// as its file spells it on disk: the one spelled as given when there is one, else one in any case;
+// failing a script, as its code file spells it. Its internal files bear that name as spelled.
+std::string SpelledScriptName(std::string_view folder, std::string_view scriptName);
+
 // The path of another script's internal file, as IDF= and ITF= name it: beside that script when it
-// is there, else in its "kfile" folder.
+// is there, else in its "kfile" folder. Only that script's own file, spelled as its name is,
+// counts.
 std::string FindInternalFile(const RunContext& run, std::string_view scriptName, InternalUnit unit);
 
 // Creates the "kfile" folder in the folder; a failure shows when a file is created there.

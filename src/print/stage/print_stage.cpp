@@ -47,7 +47,8 @@ int OpenOtherTablesFile(COMPRI& pr, PrintStage& stage) {
   if (Trim(run.itfName).empty()) return Fail(pr, RunMessage::DiskFileError, ".ITF (control stage)");
   ZQLog(run, LogLevel::Milestone, "Using print stage");
   pr.itfName = FindInternalFile(run, run.itfName, InternalUnit::ITF);
-  while (!(stage.itfOwned = platform::Files().Open(pr.itfName, platform::OpenMode::Read))) {
+  while (!(stage.itfOwned = platform::Files().Open(pr.itfName, platform::OpenMode::Read,
+                                                   platform::Spelling::Exact))) {
     if (ReportFileMessage(run, Message::UnableToOpen, pr.itfName, BoxType::RetryCancel) !=
         Button::Retry) {
       return FailPrinting(pr);
