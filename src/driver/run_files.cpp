@@ -17,13 +17,8 @@ namespace {
 
 using platform::FileDialog;
 using platform::Files;
-using platform::Spelling;
 
 constexpr std::size_t kMostIdfNames = 16;
-
-// The run's own files bear its script's name as spelled; one that differs in case is another
-// script's.
-bool OwnFileExists(std::string_view path) { return Files().Exists(path, Spelling::Exact); }
 
 int RequireOwnFile(RunContext& run, InternalUnit unit) {
   const std::string path =

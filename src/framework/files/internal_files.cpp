@@ -16,10 +16,6 @@ using platform::Spelling;
 // The extensions of the scripts that IDF= and ITF= may name.
 constexpr std::string_view kScriptExtensions[] = {"stp", "stpx", "stpn", "stpu", "stpxu"};
 
-// A script's internal files bear its name as spelled, so that scripts whose names differ only in
-// case keep files of their own.
-bool OwnFileExists(std::string_view path) { return Files().Exists(path, Spelling::Exact); }
-
 bool IsCompilerOutput(InternalUnit unit) {
   return unit == InternalUnit::ICF || unit == InternalUnit::ILF;
 }
@@ -69,7 +65,31 @@ int Reopen(RunContext& run, InternalFile& file) {
   return CheckOpened(run, file, Message::UnableToOpen);
 }
 
+// The script that IDF= or ITF= names, made absolute against the folder and without an extension,
+// as its file spells it on disk: the one spelled as given when there is one, else one in any case;
+// failing a script, as its code file spells it.
+std::string SpelledScriptName(std::string_view folder, std::string_view scriptName) {
+  const std::string given = JoinPath(folder, scriptName);
+  std::vector<std::string> candidates;
+  for (const std::string_view extension : kScriptExtensions) {
+    candidates.push_back(MakeFullPath("", given, extension));
+  }
+  // A script that has gone is known by its code file.
+  candidates.push_back(MakeFullPath("", given, ExtensionOf(InternalUnit::ICF)));
+  candidates.push_back(MakeKfilePath("", given, ExtensionOf(InternalUnit::ICF)));
+  for (const Spelling spelling : {Spelling::Exact, Spelling::AnyCase}) {
+    for (const std::string& candidate : candidates) {
+      if (!Files().Exists(candidate, spelling)) continue;
+      const std::string name = SplitPath(platform::NativePath(candidate)).name;
+      return JoinPath(SplitPath(given).folder, name);
+    }
+  }
+  return given;
+}
+
 }  // namespace
+
+bool OwnFileExists(std::string_view path) { return Files().Exists(path, Spelling::Exact); }
 
 std::string_view ExtensionOf(InternalUnit unit) {
   constexpr std::string_view kExtensions[] = {"icf", "ilf", "idf", "itf"};
@@ -115,25 +135,6 @@ int ZQCloseInternalFile(RunContext& run, InternalUnit unit) {
     return Abort(run);
   }
   return detached;
-}
-
-std::string SpelledScriptName(std::string_view folder, std::string_view scriptName) {
-  const std::string given = JoinPath(folder, scriptName);
-  std::vector<std::string> candidates;
-  for (const std::string_view extension : kScriptExtensions) {
-    candidates.push_back(MakeFullPath("", given, extension));
-  }
-  // A script that has gone is known by its code file.
-  candidates.push_back(MakeFullPath("", given, ExtensionOf(InternalUnit::ICF)));
-  candidates.push_back(MakeKfilePath("", given, ExtensionOf(InternalUnit::ICF)));
-  for (const Spelling spelling : {Spelling::Exact, Spelling::AnyCase}) {
-    for (const std::string& candidate : candidates) {
-      if (!Files().Exists(candidate, spelling)) continue;
-      const std::string name = SplitPath(platform::NativePath(candidate)).name;
-      return JoinPath(SplitPath(MakeFullPath("", given, "stp")).folder, name);
-    }
-  }
-  return given;
 }
 
 std::string FindInternalFile(const RunContext& run, std::string_view scriptName,
