@@ -32,7 +32,7 @@ class MemoryFiles final : public platform::FileSystem {
     return Get(path) != nullptr;
   }
   bool SameFile(std::string_view first, std::string_view second) override {
-    return Exists(first) && Get(first) == Get(second);
+    return Get(first) != nullptr && Get(first) == Get(second);
   }
   int Remove(std::string_view path) override;
   int MakeFolder(std::string_view) override { return 0; }
