@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "framework/files/paths.h"
+#include "framework/files/output_names.h"
 #include "framework/messages/log_tail.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -70,7 +70,7 @@ ExitCode RunScript(Arguments arguments, HostStatus& status) {
   const zq::LogTail log(arguments.front());
   const bool succeeded = ZQRunNowInC(commandLine.c_str(), &status) == 0;
   zq::host::ShowRunSummary(
-      {.script = zq::MakeScriptPath(zq::platform::CurrentFolder(), arguments.front()),
+      {.script = zq::FindScriptPath(zq::platform::CurrentFolder(), arguments.front()),
        .parameters = arguments.subspan(1),
        .succeeded = succeeded,
        .status = status,

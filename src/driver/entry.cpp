@@ -3,6 +3,7 @@
 #include "driver/memory_guard.h"
 #include "driver/phases.h"
 #include "export/convert/data_convert.h"
+#include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/messages/reports.h"
 #include "framework/run_context.h"
@@ -57,7 +58,7 @@ CommandLine SplitCommandLine(std::string_view line) {
 }
 
 int LocateScript(RunContext& run, std::string_view name) {
-  if (!name.empty()) run.scriptPath = MakeScriptPath(run.zqvars.scriptFolder, name);
+  if (!name.empty()) run.scriptPath = FindScriptPath(run.zqvars.scriptFolder, name);
   if (!platform::Files().Exists(run.scriptPath)) {
     ReportMessageWithPath(run, Message::UnableToOpenExisting, run.scriptPath);
     return -1;

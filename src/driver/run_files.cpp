@@ -23,7 +23,7 @@ constexpr std::size_t kMostIdfNames = 16;
 int RequireOwnFile(RunContext& run, InternalUnit unit) {
   const std::string path =
       MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
-  if (Files().Exists(path)) return 0;
+  if (OwnFileExists(path)) return 0;
   RunMessageLogW(run, RunMessage::CompilationFailed, Utf8ToWide(path));
   return -1;
 }
@@ -34,8 +34,11 @@ bool IsOwnCodeFile(const RunContext& run, std::string_view codeFile) {
   if (!run.runCompile && !run.runExecute) return false;
   const std::string_view extension = ExtensionOf(InternalUnit::ICF);
   const ZQVars& vars = run.zqvars;
-  return Files().SameFile(codeFile, MakeKfilePath(vars.scriptFolder, vars.scriptName, extension)) ||
-         Files().SameFile(codeFile, MakeFullPath(vars.scriptFolder, vars.scriptName, extension));
+  const auto leadsTo = [&](const std::string& own) {
+    return OwnFileExists(own) && Files().SameFile(codeFile, own);
+  };
+  return leadsTo(MakeKfilePath(vars.scriptFolder, vars.scriptName, extension)) ||
+         leadsTo(MakeFullPath(vars.scriptFolder, vars.scriptName, extension));
 }
 
 // Checks that the script has been compiled and, when this run is to read it, that the file of its
@@ -45,7 +48,7 @@ int CheckSetupFileZQ(RunContext& run, InternalUnit results, std::string_view nam
       FindInternalFile(run, JoinPath(run.zqvars.scriptFolder, name), InternalUnit::ICF);
   for (const InternalUnit unit : {InternalUnit::ICF, InternalUnit::ILF, results}) {
     const std::string path = MakeFullPath("", codeFile, ExtensionOf(unit));
-    if ((unit != results || run.runExecute) && !Files().Exists(path)) {
+    if ((unit != results || run.runExecute) && !OwnFileExists(path)) {
       ReportMessageWithPath(run, Message::FileNotFound, path);
       return -1;
     }
@@ -103,7 +106,7 @@ std::string OwnCodeFile(const RunContext& run) {
   const ZQVars& vars = run.zqvars;
   for (const std::string& path : {MakeKfilePath(vars.scriptFolder, vars.scriptName, extension),
                                   MakeFullPath(vars.scriptFolder, vars.scriptName, extension)}) {
-    if (Files().Exists(path)) return path;
+    if (OwnFileExists(path)) return path;
   }
   return "";
 }
@@ -146,7 +149,7 @@ void DeleteStaleInternalFiles(RunContext& run) {
   if (run.runExecute) {
     // The records of earlier waves that lie only beside the script are kept: ADDWRT cannot extend
     // them there, and its run then fails to find the file in the kfile folder.
-    const bool extendsKfileData = Files().Exists(MakeKfilePath(
+    const bool extendsKfileData = OwnFileExists(MakeKfilePath(
         run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(InternalUnit::IDF)));
     if (run.newIdf || extendsKfileData) remove(InternalUnit::IDF);
     remove(InternalUnit::ITF);
@@ -174,7 +177,7 @@ int SettleOutputBase(RunContext& run, const ParameterBuffer& parameters) {
   if (!name->empty()) run.outputBase = MakeFullPath(run.zqvars.scriptFolder, *name, "stp");
 
   const std::string tables = MakeTablesName(run.outputBase, run.zqvars.oldNames);
-  if (parameters.Given(Rcp::NewTab) && run.runPrint && Files().Exists(tables)) {
+  if (parameters.Given(Rcp::NewTab) && run.runPrint && OwnFileExists(tables)) {
     RunMessageLogW(run, RunMessage::FileNameAlreadyInUse, Utf8ToWide(tables));
     return -1;
   }

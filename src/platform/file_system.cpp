@@ -119,8 +119,9 @@ int OpenFlags(OpenMode mode) {
 
 class SystemFiles final : public FileSystem {
  public:
-  std::unique_ptr<File> Open(std::string_view path, OpenMode mode) override {
-    const int descriptor = ::open(NativePath(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  std::unique_ptr<File> Open(std::string_view path, OpenMode mode, Spelling spelling) override {
+    const int descriptor =
+        ::open(NativePath(path, spelling).c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
     if (Checked(descriptor) != 0) return nullptr;
     auto file = std::make_unique<SystemFile>(descriptor);
 
@@ -146,8 +147,8 @@ class SystemFiles final : public FileSystem {
     return std::make_unique<SystemFile>(descriptor);
   }
 
-  bool Exists(std::string_view path) override {
-    return Checked(::access(NativePath(path).c_str(), F_OK)) == 0;
+  bool Exists(std::string_view path, Spelling spelling) override {
+    return Checked(::access(NativePath(path, spelling).c_str(), F_OK)) == 0;
   }
 
   bool SameFile(std::string_view first, std::string_view second) override {
@@ -173,7 +174,7 @@ FileSystem* ReplaceFiles(FileSystem* replacement) {
   return std::exchange(replacedFiles, replacement);
 }
 
-std::string NativePath(std::string_view given) {
+std::string NativePath(std::string_view given, Spelling spelling) {
   // The system would see another, shorter path; the empty one names nothing.
   if (given.find('\0') != given.npos) return {};
   std::string path(given);
@@ -183,7 +184,9 @@ std::string NativePath(std::string_view given) {
   std::string resolved;
   for (std::size_t start = 0; start < path.size();) {
     const std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) resolved += SpellingIn(resolved, path.substr(start, end - start));
+    const std::string component = path.substr(start, end - start);
+    const bool held = spelling == Spelling::Exact && end == path.size();
+    if (end > start) resolved += held ? component : SpellingIn(resolved, component);
     if (end < path.size()) resolved += '/';
     start = end + 1;
   }

@@ -3,7 +3,7 @@
 // LastErrorText() for the caller's message.
 //
 // Paths are UTF-8. Both '/' and '\' separate; each component is matched exactly first and then
-// without regard to case.
+// without regard to case, unless the caller holds the last one to its spelling.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,12 @@ enum class OpenMode {
   Create,     // Read and write; an existing file is emptied.
   CreateNew,  // Read and write; the file must not exist.
   Append,     // Write, starting at the end; a missing file is created.
+};
+
+// How the last component of a path is matched. Folders are always matched in any case.
+enum class Spelling {
+  AnyCase,  // Exactly first, then without regard to case, as for a name that a user types.
+  Exact,    // Only as spelled: a file whose name differs in case is another file, never this one.
 };
 
 // An open, unbuffered file. Destroying it releases the handle.
@@ -50,11 +56,12 @@ struct FileSystem {
   virtual ~FileSystem() = default;
 
   // Null on failure.
-  virtual std::unique_ptr<File> Open(std::string_view path, OpenMode mode) = 0;
+  virtual std::unique_ptr<File> Open(std::string_view path, OpenMode mode,
+                                     Spelling spelling = Spelling::AnyCase) = 0;
   // A new file in the user's temporary folder, open for reading and writing, that disappears when
   // it is closed. `path` receives its name, for messages only. Null on failure.
   virtual std::unique_ptr<File> CreateTemporary(std::string_view prefix, std::string& path) = 0;
-  virtual bool Exists(std::string_view path) = 0;
+  virtual bool Exists(std::string_view path, Spelling spelling = Spelling::AnyCase) = 0;
   // True when both paths lead to one existing file, however they are spelled or linked.
   virtual bool SameFile(std::string_view first, std::string_view second) = 0;
   virtual int Remove(std::string_view path) = 0;
@@ -67,8 +74,9 @@ FileSystem& Files();
 // Puts another file system in force (null: the machine's own) and returns the one it replaces.
 FileSystem* ReplaceFiles(FileSystem* replacement);
 
-// The path as the system spells it, for a library that opens files by itself.
-std::string NativePath(std::string_view given);
+// The path as the system spells it, for a library that opens files by itself, and for a name that
+// is to be held to the spelling of the file it found.
+std::string NativePath(std::string_view given, Spelling spelling = Spelling::AnyCase);
 
 // The system's words for the latest failure of a file operation on this thread.
 std::string LastErrorText();

@@ -88,9 +88,10 @@ TEST(Run, FailsWithOneMessageWhenItsLogCannotBeWritten) {
 TEST(Run, FailsCleanlyWhenAPhaseRunsOutOfMemory) {
   struct NoMemoryForLabels : FaultyFiles {
     NoMemoryForLabels() : FaultyFiles(0, Lasting::Once) {}
-    std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode) override {
+    std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode,
+                                         platform::Spelling spelling) override {
       if (path.ends_with(".ilf")) throw std::bad_alloc();
-      return FaultyFiles::Open(path, mode);
+      return FaultyFiles::Open(path, mode, spelling);
     }
   } files;
   SmallJob job;

@@ -116,6 +116,38 @@ TEST(DataKind, CsvDataSharesARunWithNoOtherKind) {
   }
 }
 
+// "Wave.stp" has been run; "wave.stp", when it is there, has not. A name that the user gives is
+// matched in any case only where no script is spelled as given.
+TEST(EarlierRuns, TakeOnlyTheFilesOfTheScriptSpelledAsNamed) {
+  const std::string tables =
+      "START CONTROL,\nFINISH CONTROL,\n" + StageOf("TABLES", "T #R = $rating * $sex,");
+  const std::string manip = "START CONTROL,\nFINISH CONTROL,\n" + StageOf("MANIP", "");
+  const struct {
+    std::string why, script, parameters;
+    bool unrunScript;
+    int result;
+  } cases[] = {
+      {"data of the script spelled as named", tables, "IDF=wave", true, -1},
+      {"tables of the script spelled as named", manip, "ITF=wave", true, -1},
+      {"data of the only script of that name", tables, "IDF=wave", false, 0},
+      {"tables of the only script of that name", manip, "ITF=WAVE", false, 0},
+  };
+  for (const auto& [why, script, parameters, unrunScript, result] : cases) {
+    SCOPED_TRACE(why);
+    SurveyJob job;
+    job.Write("Wave.stp", kCsvSurvey);
+    ASSERT_EQ(job.RunFile("Wave.stp"), 0) << job.log();
+    if (unrunScript) job.Write("wave.stp", kCsvSurvey);
+    EXPECT_EQ(job.Run(script, parameters), result) << job.log();
+    if (result != 0) {
+      EXPECT_THAT(job.log(),
+                  HasSubstr(job.Path("kfile/wave.icf") + ": The above file could not be found."));
+    } else if (parameters.starts_with("IDF")) {
+      EXPECT_EQ(Cells(job, "R"), kCounts);
+    }
+  }
+}
+
 TEST(EarlierRuns, ARunCannotCarryOnFromItsOwnFiles) {
   const struct {
     std::string why, script, parameters;

@@ -76,9 +76,10 @@ bool MemoryFiles::WasRead(std::string_view path) const {
   return found != firstOpened_.end() && found->second != platform::OpenMode::Create;
 }
 
-std::unique_ptr<platform::File> MemoryFiles::Open(std::string_view path, platform::OpenMode mode) {
+std::unique_ptr<platform::File> MemoryFiles::Open(std::string_view path, platform::OpenMode mode,
+                                                  platform::Spelling /*spelling*/) {
   using enum platform::OpenMode;
-  const bool exists = Exists(path);
+  const bool exists = Get(path) != nullptr;
   if (exists ? mode == CreateNew : mode == Read || mode == Update) {
     Fail(exists ? "File exists" : "No such file or directory");
     return nullptr;

@@ -23,12 +23,16 @@ class MemoryFiles final : public platform::FileSystem {
   // Whether the file was opened for what it held at the start.
   bool WasRead(std::string_view path) const;
 
-  std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode) override;
+  // Every name is matched in any case, whatever the caller holds.
+  std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode,
+                                       platform::Spelling spelling) override;
   std::unique_ptr<platform::File> CreateTemporary(std::string_view prefix,
                                                   std::string& path) override;
-  bool Exists(std::string_view path) override { return Get(path) != nullptr; }
+  bool Exists(std::string_view path, platform::Spelling /*spelling*/) override {
+    return Get(path) != nullptr;
+  }
   bool SameFile(std::string_view first, std::string_view second) override {
-    return Exists(first) && Get(first) == Get(second);
+    return Get(first) != nullptr && Get(first) == Get(second);
   }
   int Remove(std::string_view path) override;
   int MakeFolder(std::string_view) override { return 0; }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "support/job.h"
@@ -14,6 +16,7 @@ using test::Job;
 using test::Outcome;
 using test::Shell;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr std::string_view kScript = R"(START CONTROL,
 C=data.asc,
@@ -179,6 +182,90 @@ TEST(Command, ConvertsEachColumnBinaryRecordToOneLineOfText) {
     EXPECT_THAT(outcome.output, HasSubstr(warning + "\nYou have chosen to output"));
     EXPECT_THAT(outcome.output, HasSubstr("M00435:\n2\n"));
   }
+}
+
+// A script that counts the respondents of its own data file in one table.
+std::string Counting(std::string_view data) {
+  return "START CONTROL,\nC=" + std::string(data) +
+         ",\nFINISH CONTROL,\n"
+         "START DATA,\nSERIAL NUMBER 'id',\nDS $sex = $*/1-2,\nFINISH DATA,\n"
+         "START TABLES,\nT #ALL = $sex *,\nFINISH TABLES,\n";
+}
+
+std::string Respondents(int count) {
+  std::string csv = "id,sex\n";
+  for (int id = 1; id <= count; ++id) csv += std::to_string(id) + ',' + (id % 2 ? "1\n" : "2\n");
+  return csv;
+}
+
+std::string FilesOf(const Job& job, std::string_view script) {
+  std::string files;
+  for (const char* suffix : {" Log.txt", " Listing.txt", " Report.txt", " Tables.txt",
+                             " Tables.csv", ".icf", ".ilf", ".idf", ".itf"}) {
+    const std::string name = std::string(script) + suffix;
+    files += name + '\n' + job.Read(suffix[0] == '.' ? "kfile/" + name : name);
+  }
+  return files;
+}
+
+std::vector<std::string> NamesIn(const Job& job, std::string_view folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(job.Path(folder))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+TEST(Command, GivesScriptsWhoseNamesDifferOnlyInCaseFilesOfTheirOwn) {
+  const Job job;
+  job.Write("thirty.csv", Respondents(30));
+  job.Write("forty.csv", Respondents(40));
+  job.Write("s.stp", Counting("thirty.csv"));
+  job.Write("S.stp", Counting("forty.csv"));
+  job.Write("wave.stp",
+            "START CONTROL,\nIDF='s',\nFINISH CONTROL,\n"
+            "START TABLES,\nT #ALL = $sex *,\nFINISH TABLES,\n");
+  ASSERT_EQ(Shell(job, "zq --quiet s CSV2").exitCode, 0);
+  const std::string lower = FilesOf(job, "s");
+
+  const Outcome upper = Shell(job, "zq --quiet S");
+  EXPECT_EQ(upper.exitCode, 0);
+  EXPECT_THAT(upper.output, HasSubstr("The run completed. Log: S Log.txt\n"));
+  EXPECT_EQ(FilesOf(job, "s"), lower);
+  for (const char* name : {"S Log.txt", "S Listing.txt", "S Report.txt", "S Tables.txt",
+                           "kfile/S.icf", "kfile/S.ilf", "kfile/S.idf", "kfile/S.itf"}) {
+    EXPECT_TRUE(job.Exists(name)) << name;
+  }
+  EXPECT_THAT(job.Text("S Log.txt"), HasSubstr("= ZQ run completed\n"));
+
+  const Outcome later = Shell(job, "zq --quiet s P CSV2 && zq --quiet wave CSV2");
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_THAT(job.Text("s Tables.csv"), HasSubstr("\"RT\",\"Total\",30\n"));
+  EXPECT_THAT(job.Text("wave Tables.csv"), HasSubstr("\"RT\",\"Total\",30\n"));
+}
+
+TEST(Command, NamesEveryFileOfARunAsItsScriptIsSpelledOnDisk) {
+  const Job job;
+  job.Write("thirty.csv", Respondents(30));
+  job.Write("first.stp", Counting("thirty.csv"));
+  const Outcome outcome = Shell(job, "zq --quiet first && zq --quiet FIRST");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_THAT(outcome.output, Not(HasSubstr("FIRST")));
+  const std::vector<std::string> outputs = {
+      "commands.sh",      "first Contents.txt", "first Listing.txt", "first Log.txt",
+      "first Report.txt", "first Tables.txt",   "first.stp",         "kfile",
+      "output.txt",       "thirty.csv"};
+  EXPECT_EQ(NamesIn(job, ""), outputs);
+  EXPECT_EQ(NamesIn(job, "kfile"),
+            (std::vector<std::string>{"first.icf", "first.idf", "first.ilf", "first.itf"}));
+  const std::string log = job.Text("first Log.txt");
+  std::size_t runs = 0;
+  for (std::size_t at = log.find("= ZQ run completed\n"); at != log.npos;
+       at = log.find("= ZQ run completed\n", at + 1)) {
+    ++runs;
+  }
+  EXPECT_EQ(runs, 2U);
 }
 
 // Under the sanitizers the program also fails if anything is left allocated.

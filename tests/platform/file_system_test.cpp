@@ -36,6 +36,23 @@ TEST(FileSystem, MatchesExactlyFirstAndThenInAnyCase) {
   EXPECT_FALSE(Files().Open(job.Path("wave/NEW.TXT"), OpenMode::CreateNew));
 }
 
+TEST(FileSystem, HoldsTheLastNameToItsSpellingWhenAsked) {
+  const test::Job job;
+  job.Write("Wave/data.asc", "lower");
+
+  EXPECT_TRUE(Files().Exists(job.Path("WAVE/data.asc"), Spelling::Exact));
+  EXPECT_FALSE(Files().Exists(job.Path("Wave/DATA.asc"), Spelling::Exact));
+  EXPECT_FALSE(Files().Open(job.Path("Wave/DATA.asc"), OpenMode::Read, Spelling::Exact));
+
+  const std::unique_ptr<File> made =
+      Files().Open(job.Path("wave/DATA.asc"), OpenMode::Create, Spelling::Exact);
+  ASSERT_TRUE(made);
+  ASSERT_EQ(made->Write(BytesOf("upper")), 0);
+  EXPECT_EQ(job.Read("Wave/data.asc"), "lower");
+  EXPECT_EQ(job.Read("Wave/DATA.asc"), "upper");
+  EXPECT_EQ(NativePath(job.Path("WAVE/Other.asc"), Spelling::Exact), job.Path("Wave/Other.asc"));
+}
+
 TEST(FileSystem, KnowsOneFileUnderSeveralNames) {
   const test::Job job;
   job.Write("a.csv", "1");

@@ -55,8 +55,9 @@ bool FaultyFiles::Fails(std::string_view operation, std::string_view path) {
   return true;
 }
 
-std::unique_ptr<File> FaultyFiles::Open(std::string_view path, platform::OpenMode mode) {
-  return Fails("open", path) ? nullptr : Wrap(*this, real_.Open(path, mode), path);
+std::unique_ptr<File> FaultyFiles::Open(std::string_view path, platform::OpenMode mode,
+                                        platform::Spelling spelling) {
+  return Fails("open", path) ? nullptr : Wrap(*this, real_.Open(path, mode, spelling), path);
 }
 
 std::unique_ptr<File> FaultyFiles::CreateTemporary(std::string_view prefix, std::string& path) {

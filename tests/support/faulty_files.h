@@ -38,10 +38,13 @@ class FaultyFiles : public platform::FileSystem {
   // Counts an operation and tells whether it is to fail.
   bool Fails(std::string_view operation, std::string_view path);
 
-  std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode) override;
+  std::unique_ptr<platform::File> Open(std::string_view path, platform::OpenMode mode,
+                                       platform::Spelling spelling) override;
   std::unique_ptr<platform::File> CreateTemporary(std::string_view prefix,
                                                   std::string& path) override;
-  bool Exists(std::string_view path) override { return real_.Exists(path); }
+  bool Exists(std::string_view path, platform::Spelling spelling) override {
+    return real_.Exists(path, spelling);
+  }
   bool SameFile(std::string_view first, std::string_view second) override {
     return real_.SameFile(first, second);
   }

@@ -26,7 +26,7 @@ class EarlierFile {
 
   [[nodiscard]] int Open(std::string_view scriptName, InternalUnit kind) {
     const std::string path = FindInternalFile(rt_.run, scriptName, kind);
-    if (!platform::Files().Exists(path)) return AbortOnDamage(rt_, path);
+    if (!OwnFileExists(path)) return AbortOnDamage(rt_, path);
     return FLOPEN(rt_.run, unit_, path) == 0 ? 0 : Abort(rt_.run);
   }
 
@@ -163,7 +163,7 @@ int TakeOverTables(COMRTI& rt, std::uint32_t labelsShift) {
 int CheckLaterWaves(COMRTI& rt) {
   constexpr FileUnit kUnit = FileUnit::IdfRunCode;
   for (const std::string& name : std::span(rt.run.idfName).subspan(1)) {
-    if (!platform::Files().Exists(FindInternalFile(rt.run, name, InternalUnit::ICF))) continue;
+    if (!OwnFileExists(FindInternalFile(rt.run, name, InternalUnit::ICF))) continue;
     EarlierFile file(rt, kUnit);
     if (file.Open(name, InternalUnit::ICF) != 0) return -1;
     const std::optional<CodeFileHeader> header = ReadCodeFileHeader(rt.run, kUnit);

@@ -21,8 +21,10 @@ void ReportPunchFailure(COMTXI& tx) {
 int OpenPunchFile(COMTXI& tx, const PunchFile& name, PunchOutput& output) {
   RunContext& run = tx.run;
   if (tx.raw.mode != RawMode::Binary) {
-    return name.replace ? ZQCreateFile(run, name.path, tx.input.encoding, output.text)
-                        : ZQOpenFileForAppend(run, name.path, tx.input.encoding, output.text);
+    constexpr platform::Spelling kUsersName = platform::Spelling::AnyCase;
+    return name.replace
+               ? ZQCreateFile(run, name.path, tx.input.encoding, output.text, kUsersName)
+               : ZQOpenFileForAppend(run, name.path, tx.input.encoding, output.text, kUsersName);
   }
   const std::optional<RawDataType> type = TX_RawDataType(run, name.path);
   if (!type) return -1;

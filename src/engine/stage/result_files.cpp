@@ -33,7 +33,8 @@ std::optional<Header> ReadHeader(RunContext& run, platform::File& file, std::str
 }  // namespace
 
 std::unique_ptr<platform::File> OpenOtherRunsFile(RunContext& run, std::string_view name) {
-  std::unique_ptr<platform::File> file = platform::Files().Open(name, platform::OpenMode::Read);
+  std::unique_ptr<platform::File> file =
+      platform::Files().Open(name, platform::OpenMode::Read, platform::Spelling::Exact);
   if (!file) ReportFileMessage(run, Message::UnableToOpen, name);
   return file;
 }

@@ -15,6 +15,7 @@ namespace zq::engine {
 
 // Each of these returns -1, null or nothing after a report that names the file as `name`.
 
+// An internal file of another script, under its name as spelled.
 std::unique_ptr<platform::File> OpenOtherRunsFile(RunContext& run, std::string_view name);
 
 // For a file that is damaged, or else one that the system failed to read.

@@ -25,6 +25,10 @@ enum class InternalUnit {
 // Without its point.
 std::string_view ExtensionOf(InternalUnit unit);
 
+// Whether a file named after a script exists as spelled. A script's internal files and outputs bear
+// its name as it is spelled on disk, so one whose name differs only in case is another script's.
+bool OwnFileExists(std::string_view path);
+
 enum class InternalMode { Read, Create, Update };
 
 struct InternalFile {
@@ -56,7 +60,8 @@ bool InternalFileExists(RunContext& run, InternalUnit unit);
 int ZQCloseInternalFile(RunContext& run, InternalUnit unit);
 
 // The path of another script's internal file, as IDF= and ITF= name it: beside that script when it
-// is there, else in its "kfile" folder.
+// is there, else in its "kfile" folder. The script is found as a file to read, in any case unless
+// one is spelled as named, and the path bears its name as it is spelled on disk.
 std::string FindInternalFile(const RunContext& run, std::string_view scriptName, InternalUnit unit);
 
 // Creates the "kfile" folder in the folder; a failure shows when a file is created there.

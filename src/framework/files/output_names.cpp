@@ -1,8 +1,14 @@
 #include "framework/files/output_names.h"
 
 #include "framework/files/paths.h"
+#include "platform/file_system.h"
 
 namespace zq {
+
+std::string FindScriptPath(std::string_view folder, std::string_view name) {
+  const std::string path = MakeScriptPath(folder, name);
+  return platform::Files().Exists(path) ? platform::NativePath(path) : path;
+}
 
 std::string MakeLogName(std::string_view base, bool oldNames) {
   return SetExt(base, oldNames ? ".log" : " Log.txt");

@@ -7,6 +7,11 @@
 
 namespace zq {
 
+// The script that a host names: ".stp" unless the name has an extension, within the folder unless
+// absolute, and spelled as its file is on disk when one is found in any case. Every file of the
+// run, and the log that a host shows, is named after this one spelling.
+std::string FindScriptPath(std::string_view folder, std::string_view name);
+
 std::string MakeLogName(std::string_view base, bool oldNames);
 std::string MakeListingName(std::string_view base, bool oldNames);
 std::string MakeReportName(std::string_view base, bool oldNames);

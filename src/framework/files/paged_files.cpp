@@ -229,7 +229,8 @@ int Connect(RunContext& run, Unit& unit, platform::File* file) {
 int FLOPEN(RunContext& run, FileUnit number, std::string_view name) {
   Unit* unit = Claim(run, number, name, UnitMode::Read);
   if (!unit) return -1;
-  unit->ownedFile = platform::Files().Open(unit->name, platform::OpenMode::Read);
+  unit->ownedFile =
+      platform::Files().Open(unit->name, platform::OpenMode::Read, platform::Spelling::Exact);
   return Connect(run, *unit, unit->ownedFile.get());
 }
 

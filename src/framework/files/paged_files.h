@@ -43,7 +43,7 @@ class PagedFiles {
   std::unique_ptr<State> state_;
 };
 
-// Opens an existing file for reading.
+// Opens an existing file for reading: an internal file, under its name as spelled.
 [[nodiscard]] int FLOPEN(RunContext& run, FileUnit unit, std::string_view name);
 // Gives an open file a unit. The file must stay open until FLCLOSE, which does not close it.
 [[nodiscard]] int FLATTACH(RunContext& run, FileUnit unit, std::string_view name,

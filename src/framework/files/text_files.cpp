@@ -18,6 +18,7 @@ namespace {
 
 using platform::Files;
 using platform::OpenMode;
+using platform::Spelling;
 
 static_assert(std::endian::native == std::endian::little, "UTF-16 units are stored as they lie");
 
@@ -68,12 +69,12 @@ std::string_view MarkOf(const RunContext& run, Encoding encoding) {
   return encoding == Encoding::Utf8 && !run.zqvars.noBom ? kUtf8Mark : "";
 }
 
-int OpenForWriting(RunContext& run, std::string_view path, OpenMode mode, Encoding encoding,
-                   TextFile& file) {
+int OpenForWriting(RunContext& run, std::string_view path, OpenMode mode, Spelling spelling,
+                   Encoding encoding, TextFile& file) {
   if (CheckOutputIsNotInput(run, path) != 0) return -1;
   file = {.name = std::string(path), .encoding = encoding};
   for (;;) {
-    file.handle = Files().Open(file.name, mode);
+    file.handle = Files().Open(file.name, mode, spelling);
     if (file.handle && (file.written = file.handle->Size()) >= 0) break;
     file.handle.reset();
     if (!RetryWriting(run, file)) return -1;
@@ -203,12 +204,14 @@ std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_v
   return nullptr;
 }
 
-int ZQCreateFile(RunContext& run, std::string_view path, Encoding encoding, TextFile& file) {
-  return OpenForWriting(run, path, OpenMode::Create, encoding, file);
+int ZQCreateFile(RunContext& run, std::string_view path, Encoding encoding, TextFile& file,
+                 Spelling spelling) {
+  return OpenForWriting(run, path, OpenMode::Create, spelling, encoding, file);
 }
 
-int ZQOpenFileForAppend(RunContext& run, std::string_view path, Encoding encoding, TextFile& file) {
-  return OpenForWriting(run, path, OpenMode::Append, encoding, file);
+int ZQOpenFileForAppend(RunContext& run, std::string_view path, Encoding encoding, TextFile& file,
+                        Spelling spelling) {
+  return OpenForWriting(run, path, OpenMode::Append, spelling, encoding, file);
 }
 
 int ZQWriteText(RunContext& run, TextFile& file, Encoding source, std::string_view text) {
@@ -262,7 +265,7 @@ int ZQWriteWholeFile(RunContext& run, std::string_view path, Encoding encoding, 
 }
 
 void ZQDeleteFile(RunContext& run, std::string_view path) {
-  if (Files().Exists(path) && !IsInput(run, path)) Files().Remove(path);
+  if (Files().Exists(path, Spelling::Exact) && !IsInput(run, path)) Files().Remove(path);
 }
 
 std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view path, Encoding wanted,

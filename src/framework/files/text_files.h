@@ -59,11 +59,15 @@ struct TextFile {
 std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_view path);
 
 // Both begin a new or empty file with the byte-order mark of its encoding, and both refuse to
-// touch an input of the run.
+// touch an input of the run, in any case. An output named after the script is held to its
+// spelling, so that it never takes the place of another script's whose name differs only in case;
+// a file that the user names to be written is matched as the user's names of files are.
 [[nodiscard]] int ZQCreateFile(RunContext& run, std::string_view path, Encoding encoding,
-                               TextFile& file);
+                               TextFile& file,
+                               platform::Spelling spelling = platform::Spelling::Exact);
 [[nodiscard]] int ZQOpenFileForAppend(RunContext& run, std::string_view path, Encoding encoding,
-                                      TextFile& file);
+                                      TextFile& file,
+                                      platform::Spelling spelling = platform::Spelling::Exact);
 
 // Converts the text to the file's encoding and writes it. `source` is Ansi or Utf8.
 [[nodiscard]] int ZQWriteText(RunContext& run, TextFile& file, Encoding source,
@@ -80,7 +84,8 @@ std::unique_ptr<platform::File> ZQOpenFileForRead(RunContext& run, std::string_v
 [[nodiscard]] int ZQWriteWholeFile(RunContext& run, std::string_view path, Encoding encoding,
                                    Encoding source, std::string_view text);
 
-// Deletes the file if it exists and is not an input of the run. Reports nothing.
+// Deletes the file if it exists as spelled and is not an input of the run: an output that the run
+// is about to write afresh. Reports nothing.
 void ZQDeleteFile(RunContext& run, std::string_view path);
 
 // Reads a whole text file as `wanted` (Ansi or Utf8), whatever it is stored in, without its

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace zq {
 
 // The bytes of a file from the offset on. Reports nothing: a file that cannot be read is empty.
-std::string PeekAtFile(const std::string& path, std::int64_t offset = 0);
+std::string PeekAtFile(const std::string& path, std::int64_t offset = 0,
+                       platform::Spelling spelling = platform::Spelling::AnyCase);
 
 // Made before the run, read after it. The script decides which of two names its log has, so both
 // are watched.

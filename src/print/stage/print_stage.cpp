@@ -51,7 +51,8 @@ int OpenOtherTablesFile(COMPRI& pr, PrintStage& stage) {
     return FailPrinting(pr);
   }
   pr.itfName = FindInternalFile(run, run.itfName, InternalUnit::ITF);
-  while (!(stage.itfOwned = platform::Files().Open(pr.itfName, platform::OpenMode::Read))) {
+  while (!(stage.itfOwned = platform::Files().Open(pr.itfName, platform::OpenMode::Read,
+                                                   platform::Spelling::Exact))) {
     if (ReportFileMessage(run, Message::UnableToOpen, pr.itfName, BoxType::RetryCancel) !=
         Button::Retry) {
       return FailPrinting(pr);
