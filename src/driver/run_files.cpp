@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "formats/code/code_file.h"
 #include "framework/files/internal_files.h"
@@ -201,10 +204,11 @@ int RecordWhatTheExecuteReads(RunContext& run) {
   if (codePath.empty() || DataFilesToRecord(run, {}).empty()) return 0;
 
   const std::unique_ptr<platform::File> file = Files().Open(codePath, platform::OpenMode::Update);
-  if (!file || FLATTACH(run, FileUnit::Code, codePath, *file, UnitMode::AttachedWrite) != 0) {
+  if (!file) {
     ReportFileMessage(run, Message::UnableToWrite, codePath);
     return -1;
   }
+  if (FLATTACH(run, FileUnit::Code, codePath, *file, UnitMode::AttachedWrite) != 0) return -1;
   std::optional<CodeFileHeader> header = ReadCodeFileHeader(run, FileUnit::Code);
   const std::optional<std::vector<std::string>> recorded =
       header ? ReadInputsRecord(run, FileUnit::Code, *header) : std::nullopt;

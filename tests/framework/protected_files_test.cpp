@@ -325,13 +325,50 @@ TEST(ProtectedFiles, LaterRunsKeepOffTheDataThatAnExecutionRead) {
     EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
   }
 
-  // A run that reads only what the code file names already leaves it as it was.
+  // A run that reads only what the code file names already leaves it as it was, and so does any
+  // run through a code file of an older compile, which holds no record.
   Job job;
   job.Write("jan.csv", kCsv);
+  job.Write("feb.csv", kCsv);
   ASSERT_EQ(job.Run(script, "C"), 0) << job.log();
   const std::string code = job.Read("kfile/job.icf");
   ASSERT_EQ(job.RunFile("job.stp", "E"), 0) << job.log();
   EXPECT_EQ(job.Read("kfile/job.icf"), code);
+  const std::string older = WithInputsRecord(code, "none");
+  job.Write("kfile/job.icf", older);
+  ASSERT_EQ(job.RunFile("job.stp", "E C=feb.csv"), 0) << job.log();
+  EXPECT_EQ(job.Read("kfile/job.icf"), older);
+}
+
+// The record is the last thing in the file but its padding, so it grows in place, and its count is
+// the only other field that changes.
+TEST(ProtectedFiles, AnExecutionAddsTheDataItReadToTheRecordInPlace) {
+  Job job;
+  job.Write("data.asc", kData);
+  job.Write("feb.asc", kData);
+  ASSERT_EQ(job.Run(Script(""), "C"), 0) << job.log();
+  const std::string code = job.Read("kfile/job.icf");
+  ASSERT_EQ(job.RunFile("job.stp", "E C=feb.asc"), 0) << job.log();
+
+  const auto u32At = [&](std::size_t offset) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, code.data() + offset, sizeof value);
+    return value;
+  };
+  constexpr std::size_t kInputsPos = 32;
+  constexpr std::size_t kInputCount = 36;
+  std::size_t end = u32At(kInputsPos) - 1;
+  const std::uint32_t count = u32At(kInputCount);
+  for (std::uint32_t i = 0; i < count; ++i) end += sizeof count + u32At(end);
+  constexpr std::string_view kAdded("\x07\0\0\0feb.asc", 11);
+  std::string expected = code;
+  expected.resize(std::max(expected.size(), end + kAdded.size()));
+  expected.replace(end, kAdded.size(), kAdded);
+  expected[kInputCount] = static_cast<char>(count + 1);
+  EXPECT_EQ(job.Read("kfile/job.icf"), expected);
+  // Once recorded, the data is not recorded again.
+  ASSERT_EQ(job.RunFile("job.stp", "E C=feb.asc"), 0) << job.log();
+  EXPECT_EQ(job.Read("kfile/job.icf"), expected);
 }
 
 TEST(ProtectedFiles, UnderOldNamesTheSpreadsheetKeepsOffTheCsvReport) {

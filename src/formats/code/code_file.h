@@ -126,8 +126,9 @@ std::optional<std::vector<std::string>> ReadInputsRecord(RunContext& run, FileUn
 // files are still known when the job's folder has been moved or copied; else in full.
 std::string RecordedInputPath(std::string_view file, std::string_view scriptFolder);
 
-// Adds paths to the record of a file that holds one, as `recorded` read it: the record is the last
-// thing in the file, so it grows in place, and only its count in the header changes besides.
+// Adds paths to the record of a file that holds one, as `recorded` read it: nothing but the file's
+// zero padding lies behind the record, so it grows in place, and only its count in the header
+// changes besides.
 [[nodiscard]] int AppendToInputsRecord(RunContext& run, FileUnit unit, CodeFileHeader& header,
                                        std::span<const std::string> recorded,
                                        std::span<const std::string> added);
