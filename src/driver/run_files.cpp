@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "formats/code/code_file.h"
 #include "framework/files/internal_files.h"
@@ -111,6 +114,120 @@ std::string OwnCodeFile(const RunContext& run) {
   return "";
 }
 
+std::string KfilePathOf(const RunContext& run, InternalUnit unit) {
+  return MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
+}
+
+std::string PunchFilePath(const PunchFile& punch) {
+  std::string path = punch.path;
+  StripFixedLen(path);
+  return path;
+}
+
+// Every file that the selected phases write, by the name it will have, whether it exists yet or
+// not. Outputs that depend on what the script holds, such as the report of LIST CSV, the contents
+// and the exports, are checked when they are opened.
+std::vector<std::string> FilesTheRunWrites(const RunContext& run) {
+  const ZQVars& vars = run.zqvars;
+  const std::string& base = run.outputBase;
+  std::vector<std::string> files{MakeLogName(run.scriptPath, vars.oldNames)};
+  const auto add = [&](bool written, std::string path) {
+    if (written) files.push_back(std::move(path));
+  };
+  const bool compiles = run.runCompile && vars.ppOnly == PPOnly::Off;
+  add(compiles && !run.noListing, MakeListingName(base, vars.oldNames));
+  add(run.runExecute && !run.noReport, MakeReportName(base, vars.oldNames));
+  add(run.runPrint && !run.noTables, MakeTablesName(base, vars.oldNames));
+  add(run.runPrint && run.spreadsheet, MakeTablesCsvName(base, vars.oldNames));
+  add(run.runPrint && vars.xtabml, MakeTablesXmlName(base, vars.oldNames));
+  add(run.runPrint && run.indexFile, MakeIndexName(base, vars.oldNames));
+  for (const InternalUnit unit : {InternalUnit::ICF, InternalUnit::ILF})
+    add(compiles && !vars.tidy, KfilePathOf(run, unit));
+  add(run.runExecute && !vars.tidy && !run.noWrite, KfilePathOf(run, InternalUnit::IDF));
+  add(run.runExecute && !vars.tidy, KfilePathOf(run, InternalUnit::ITF));
+  for (const PunchFile& punch : run.punchFile) add(!punch.path.empty(), PunchFilePath(punch));
+  return files;
+}
+
+// A punch file replaces or extends the file it names line by line, so it may be no other file of
+// the run, nor one of the internal files in the kfile folder, whichever run wrote them.
+int CheckPunchFilesStandAlone(RunContext& run, std::span<const std::string> written) {
+  std::vector<std::string> others(written.begin(), written.end());
+  for (const InternalUnit unit :
+       {InternalUnit::ICF, InternalUnit::ILF, InternalUnit::IDF, InternalUnit::ITF}) {
+    others.push_back(KfilePathOf(run, unit));
+  }
+  for (const PunchFile& punch : run.punchFile) {
+    if (punch.path.empty()) continue;
+    const std::string path = PunchFilePath(punch);
+    // The punch file itself is among the files written, once.
+    if (std::ranges::count_if(
+            others, [&](const std::string& other) { return NameSameFile(path, other); }) > 1) {
+      ReportMessageWithPath(run, Message::DuplicateUsage, path);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+// Under TIDY the internal files live in the temporary folder for the run alone, so there is none
+// to add to: ADDWRT or ADDTAB would extend the kfile folder's data or tables with records and
+// weights whose code goes with the temporary folder.
+int CheckTidyAddsNothing(RunContext& run) {
+  if (!run.zqvars.tidy || !run.runExecute || (run.newIdf && !run.addTab)) return 0;
+  RunMessageLogText(run, RunMessage::TidyKeepsNothingToAddTo, run.newIdf ? "ADDTAB" : "ADDWRT");
+  return -1;
+}
+
+// The data files that this run reads and the record does not name yet, as the record names them.
+std::vector<std::string> DataFilesToRecord(const RunContext& run,
+                                           std::span<const std::string> recorded) {
+  std::vector<std::string> paths;
+  const auto add = [&](const std::string& file) {
+    if (file.empty()) return;
+    std::string path = RecordedInputPath(file, run.zqvars.scriptFolder);
+    if (std::ranges::find(recorded, path) == recorded.end() &&
+        std::ranges::find(paths, path) == paths.end()) {
+      paths.push_back(std::move(path));
+    }
+  };
+  for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
+    add(input->listPath);
+    std::ranges::for_each(input->files, add);
+  }
+  return paths;
+}
+
+// A run that executes without compiling adds the data files it reads to the record of its code
+// file, so that later runs through the same code keep their outputs off them too. A code file that
+// holds them all already, or one of an older compile without a record, is left as it is.
+int RecordWhatTheExecuteReads(RunContext& run) {
+  if (run.runCompile || !run.runExecute) return 0;
+  const std::string codePath = OwnCodeFile(run);
+  if (codePath.empty() || DataFilesToRecord(run, {}).empty()) return 0;
+
+  const std::unique_ptr<platform::File> file = Files().Open(codePath, platform::OpenMode::Update);
+  if (!file) {
+    ReportFileMessage(run, Message::UnableToWrite, codePath);
+    return -1;
+  }
+  if (FLATTACH(run, FileUnit::Code, codePath, *file, UnitMode::AttachedWrite) != 0) return -1;
+  std::optional<CodeFileHeader> header = ReadCodeFileHeader(run, FileUnit::Code);
+  const std::optional<std::vector<std::string>> recorded =
+      header ? ReadInputsRecord(run, FileUnit::Code, *header) : std::nullopt;
+  int result = 0;
+  if (recorded && header->inputsPos != 0) {
+    const std::vector<std::string> added = DataFilesToRecord(run, *recorded);
+    if (!added.empty())
+      result = AppendToInputsRecord(run, FileUnit::Code, *header, *recorded, added);
+  }
+  if (FLCLOSE(run, FileUnit::Code) != 0) result = -1;
+  if (result != 0) return -1;
+  if (file->Close() == 0) return 0;
+  ReportFileMessage(run, Message::UnableToClose, codePath);
+  return -1;
+}
+
 }  // namespace
 
 int ProtectWhatTheCompileRead(RunContext& run) {
@@ -138,6 +255,8 @@ int CheckSkippedPhases(RunContext& run) {
   return printsOwnTables ? RequireOwnFile(run, InternalUnit::ITF) : 0;
 }
 
+namespace {
+
 void DeleteStaleInternalFiles(RunContext& run) {
   const auto remove = [&](InternalUnit unit) {
     ZQDeleteFile(run, MakeFullPath("", run.scriptPath, ExtensionOf(unit)));
@@ -154,6 +273,17 @@ void DeleteStaleInternalFiles(RunContext& run) {
     if (run.newIdf || extendsKfileData) remove(InternalUnit::IDF);
     remove(InternalUnit::ITF);
   }
+}
+
+}  // namespace
+
+int SettleOwnFiles(RunContext& run) {
+  if (CheckTidyAddsNothing(run) != 0) return -1;
+  std::vector<std::string> written = FilesTheRunWrites(run);
+  if (CheckPunchFilesStandAlone(run, written) != 0) return -1;
+  if (ClaimOwnFiles(run, std::move(written)) != 0) return -1;
+  DeleteStaleInternalFiles(run);
+  return RecordWhatTheExecuteReads(run);
 }
 
 int SettleEarlierRuns(RunContext& run, const ParameterBuffer& parameters) {

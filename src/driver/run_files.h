@@ -13,8 +13,11 @@ namespace zq {
 // A phase that is left out must have left its file in an earlier run.
 [[nodiscard]] int CheckSkippedPhases(RunContext& run);
 
-// Deletes the internal files beside the script that the selected phases are about to supersede.
-void DeleteStaleInternalFiles(RunContext& run);
+// Once every parameter is settled, before any file but the log is opened: names the files that the
+// run writes and refuses the run when one of them is a file that it reads, or a punch file is
+// another file of the run. Then deletes the internal files that the selected phases are about to
+// supersede, and has the code file record the raw data that a run without the compile reads.
+[[nodiscard]] int SettleOwnFiles(RunContext& run);
 
 // IDF= and ITF=: the scripts whose results this one carries on from.
 [[nodiscard]] int SettleEarlierRuns(RunContext& run, const ParameterBuffer& parameters);

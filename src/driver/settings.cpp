@@ -255,7 +255,6 @@ int SettleFiles(RunContext& run, const ParameterBuffer& parameters) {
   if (CheckSkippedPhases(run) != 0 || SettleDataFiles(run, parameters) != 0) return -1;
   // A run that is refused for what it carries on from has deleted none of its own files.
   if (SettleEarlierRuns(run, parameters) != 0) return -1;
-  DeleteStaleInternalFiles(run);
   return SettleOutputBase(run, parameters);
 }
 
@@ -298,7 +297,7 @@ int ApplyRunParameters(RunContext& run, const ParameterBuffer& parameters) {
     ReportRunMessage(run, RunMessage::FaultyRunSteps);
     return -1;
   }
-  return 0;
+  return SettleOwnFiles(run);
 }
 
 }  // namespace zq

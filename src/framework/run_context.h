@@ -177,6 +177,9 @@ struct RunContext {
   // The files that the run has begun to write, or is about to: the script may not name them to be
   // read.
   std::vector<std::string> outputFiles;
+  // The files that the run is to write, named once its parameters are settled: none of them may be
+  // read, nor be another of them.
+  std::vector<std::string> ownFiles;
   std::array<PunchFile, kPunchFileCount> punchFile;  // P(A) to P(L).
   std::vector<std::string> idfName;                  // IDF=, as written.
   std::string itfName;                               // ITF=, as written; empty for none.

@@ -149,6 +149,11 @@ void PPReport(const ZQPPVARS& pp, std::optional<std::int32_t> dump) {
 int PPFailW(ZQPPVARS& pp, ScriptError error, std::u16string_view text) {
   if (Stopped(pp.run)) return -1;
   ZQError(pp.run, error, text);
+  return PPFailReported(pp);
+}
+
+int PPFailReported(ZQPPVARS& pp) {
+  if (Stopped(pp.run)) return -1;
   PPReport(pp);
   pp.run.zqvars.stopFlag = StopFlag::Abort;
   return -1;

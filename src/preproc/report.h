@@ -15,6 +15,8 @@ namespace zq::preproc {
 int PPFail(ZQPPVARS& pp, ScriptError error, std::string_view text = {});
 int PPFailW(ZQPPVARS& pp, ScriptError error, std::u16string_view text);
 int PPFailLimit(ZQPPVARS& pp, const Limit& limit);
+// After a failure that has been reported already.
+int PPFailReported(ZQPPVARS& pp);
 // With the current character as the text.
 int PPErrorAtChar(ZQPPVARS& pp, ScriptError error = ScriptError::UnexpectedCharacter);
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/job.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 using test::Job;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 // Three respondents: two women, one man.
@@ -172,8 +175,200 @@ TEST(ProtectedFiles, ARunDoesNotReadWhatItIsWriting) {
     job.Write(file, "T #2 = $sex *,\n");
     EXPECT_EQ(job.Run(Script(command), parameters), -1);
     EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
+    // The file is there: it is refused for what it is, not as one that cannot be opened.
+    EXPECT_THAT(job.log(), Not(HasSubstr("Unable to open the following file")));
     EXPECT_FALSE(job.Exists("job Tables.txt"));
   }
+}
+
+// Every file of the job, by its name within the job's folder, but the log (under either name),
+// which every run adds to.
+using Files = std::map<std::string, std::string>;
+Files FilesOf(const Job& job, std::string_view log = "job Log.txt") {
+  Files files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(job.Path())) {
+    const std::string name = std::filesystem::relative(entry.path(), job.Path()).generic_string();
+    if (entry.is_regular_file() && name != log && name != "job.log") files[name] = job.Read(name);
+  }
+  return files;
+}
+
+// The names of the files that are new, gone or changed.
+std::vector<std::string> Changes(const Files& before, const Files& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : after) {
+    if (!before.contains(name) || before.at(name) != bytes) names.push_back(name);
+  }
+  for (const auto& [name, bytes] : before) {
+    if (!after.contains(name)) names.push_back(name);
+  }
+  return names;
+}
+
+// A punch file is written line by line during the execution, so whatever it names would be lost
+// before any later output found out.
+TEST(ProtectedFiles, APunchFileIsNoOtherFileOfTheRun) {
+  for (const std::string_view file :
+       {"kfile/job.icf", "kfile/job.idf", "job Log.txt", "job Tables.txt", "job Report.txt"}) {
+    SCOPED_TRACE(file);
+    Job job;
+    job.Write("data.asc", kData);
+    ASSERT_EQ(job.Run(Script("")), 0) << job.log();
+    job.Write("job.stp", Script("", "PUNCH $1-3,\n"));
+    const auto before = FilesOf(job);
+    const std::string log = job.Read("job Log.txt");
+
+    EXPECT_EQ(job.RunFile("job.stp", "P=\"" + std::string(file) + '"'), -1);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+    EXPECT_TRUE(job.Read("job Log.txt").starts_with(log));
+    // What the refused run left is still of use.
+    EXPECT_EQ(job.RunFile("job.stp", "P"), 0) << job.log();
+  }
+}
+
+// Checked when the run starts, so that the refusal leaves every file as it was and the run fails.
+TEST(ProtectedFiles, ARunReadsNoneOfTheFilesThatItWrites) {
+  const struct {
+    std::string_view why, script, data, parameters, file;
+  } cases[] = {
+      {"its log as data", "job.stp", "job Log.txt", "", "job Log.txt"},
+      {"its listing as data", "job.stp", "job Listing.txt", "", "job Listing.txt"},
+      {"a script named like its listing", "q Listing.txt", "data.asc", "O=q", "q Listing.txt"},
+  };
+  for (const auto& [why, script, data, parameters, file] : cases) {
+    SCOPED_TRACE(why);
+    Job job;
+    job.Write("data.asc", kData);
+    job.Write("job Log.txt", kData);
+    job.Write("job Listing.txt", kData);
+    std::string text = Script("");
+    text.replace(text.find("data.asc"), 8, "'" + std::string(data) + "'");
+    job.Write(script, text);
+    const std::string log = script == "job.stp" ? "job Log.txt" : "q Listing Log.txt";
+    const auto before = FilesOf(job, log);
+    const std::string kept = job.Read(file);
+
+    EXPECT_EQ(job.RunFile(script, parameters), -1);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
+    EXPECT_EQ(job.status().compileStatus, 0);
+    EXPECT_THAT(Changes(before, FilesOf(job, log)), IsEmpty());
+    EXPECT_TRUE(job.Read(file).starts_with(kept));
+  }
+}
+
+// A run that does not compile knows from the start every file that it reads, so it is refused
+// before it deletes or writes any of the internal files that the earlier runs left.
+TEST(ProtectedFiles, ARefusedRunLeavesTheInternalFilesOfEarlierRuns) {
+  for (const std::string_view steps : {"EP O=x", "E ADDWRT O=x", "EP ADDTAB O=x"}) {
+    SCOPED_TRACE(steps);
+    Job job;
+    job.Write("data.asc", kData);
+    job.Write("x Report.txt", "T #2 = $sex *,\n");
+    ASSERT_EQ(job.Run(Script("[*INCLUDE 'x Report.txt']")), 0) << job.log();
+    const auto before = FilesOf(job);
+
+    EXPECT_EQ(job.RunFile("job.stp", steps), -1);
+    EXPECT_THAT(job.log(), HasSubstr("x Report.txt: Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+    EXPECT_EQ(job.RunFile("job.stp", "P"), 0) << job.log();
+    EXPECT_EQ(job.RunFile("job.stp", "X EXPORT=CSV"), 0) << job.log();
+  }
+}
+
+// Under TIDY the code and tables files go with the temporary folder, while ADDWRT and ADDTAB would
+// extend the files in kfile with records and counts that no code file of theirs describes.
+TEST(ProtectedFiles, TidyAddsToNoFileOfAnEarlierRun) {
+  for (const std::string_view addition : {"ADDWRT", "ADDTAB"}) {
+    SCOPED_TRACE(addition);
+    Job job;
+    job.Write("data.asc", kData);
+    ASSERT_EQ(job.Run(Script("")), 0) << job.log();
+    const auto before = FilesOf(job);
+
+    EXPECT_EQ(job.RunFile("job.stp", "TIDY " + std::string(addition)), -1);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(addition) +
+                                     "\n>>F 585 TIDY keeps no internal files to add to"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+  }
+}
+
+// Raw data named when the run starts, rather than in the script, is known to later runs through
+// the code file, which records what each run that executed through it has read.
+TEST(ProtectedFiles, LaterRunsKeepOffTheDataThatAnExecutionRead) {
+  const std::string script =
+      "START CONTROL,\nC='jan.csv',\nFINISH CONTROL,\nSTART DATA,\nSERIAL NUMBER 'id',\n"
+      "DS $sex = $*/1-2,\nFINISH DATA,\nSTART TABLES,\nT #1 = $sex *,\nFINISH TABLES,\n";
+  constexpr std::string_view kCsv = "id,sex\n1,1\n2,2\n3,2\n";
+  const struct {
+    std::string_view why, first, second, later, file;
+  } cases[] = {
+      {"an export, after a run that only executed", "C", "E \"C=job CSV.csv\"", "X EXPORT=CSV",
+       "job CSV.csv"},
+      {"an export, after a run that compiled too", "CE \"C=job CSV.csv\"", "", "X EXPORT=CSV",
+       "job CSV.csv"},
+      {"the spreadsheet", "C", "EP C=m2.csv", "P OLDNAMES CSV2 O=m2", "m2.csv"},
+  };
+  for (const auto& [why, first, second, later, file] : cases) {
+    SCOPED_TRACE(why);
+    Job job;
+    job.Write("jan.csv", kCsv);
+    job.Write(file, kCsv);
+    ASSERT_EQ(job.Run(script, first), 0) << job.log();
+    if (!second.empty()) {
+      ASSERT_EQ(job.RunFile("job.stp", second), 0) << job.log();
+    }
+    const auto before = FilesOf(job);
+
+    EXPECT_EQ(job.RunFile("job.stp", later), -1);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(file) + ": Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+  }
+
+  // A run that reads only what the code file names already leaves it as it was, and so does any
+  // run through a code file of an older compile, which holds no record.
+  Job job;
+  job.Write("jan.csv", kCsv);
+  job.Write("feb.csv", kCsv);
+  ASSERT_EQ(job.Run(script, "C"), 0) << job.log();
+  const std::string code = job.Read("kfile/job.icf");
+  ASSERT_EQ(job.RunFile("job.stp", "E"), 0) << job.log();
+  EXPECT_EQ(job.Read("kfile/job.icf"), code);
+  const std::string older = WithInputsRecord(code, "none");
+  job.Write("kfile/job.icf", older);
+  ASSERT_EQ(job.RunFile("job.stp", "E C=feb.csv"), 0) << job.log();
+  EXPECT_EQ(job.Read("kfile/job.icf"), older);
+}
+
+// The record is the last thing in the file but its padding, so it grows in place, and its count is
+// the only other field that changes.
+TEST(ProtectedFiles, AnExecutionAddsTheDataItReadToTheRecordInPlace) {
+  Job job;
+  job.Write("data.asc", kData);
+  job.Write("feb.asc", kData);
+  ASSERT_EQ(job.Run(Script(""), "C"), 0) << job.log();
+  const std::string code = job.Read("kfile/job.icf");
+  ASSERT_EQ(job.RunFile("job.stp", "E C=feb.asc"), 0) << job.log();
+
+  const auto u32At = [&](std::size_t offset) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, code.data() + offset, sizeof value);
+    return value;
+  };
+  constexpr std::size_t kInputsPos = 32;
+  constexpr std::size_t kInputCount = 36;
+  std::size_t end = u32At(kInputsPos) - 1;
+  const std::uint32_t count = u32At(kInputCount);
+  for (std::uint32_t i = 0; i < count; ++i) end += sizeof count + u32At(end);
+  constexpr std::string_view kAdded("\x07\0\0\0feb.asc", 11);
+  std::string expected = code;
+  expected.resize(std::max(expected.size(), end + kAdded.size()));
+  expected.replace(end, kAdded.size(), kAdded);
+  expected[kInputCount] = static_cast<char>(count + 1);
+  EXPECT_EQ(job.Read("kfile/job.icf"), expected);
+  // Once recorded, the data is not recorded again.
+  ASSERT_EQ(job.RunFile("job.stp", "E C=feb.asc"), 0) << job.log();
+  EXPECT_EQ(job.Read("kfile/job.icf"), expected);
 }
 
 TEST(ProtectedFiles, UnderOldNamesTheSpreadsheetKeepsOffTheCsvReport) {

@@ -123,13 +123,18 @@ void WriteTableDirectory(COMRTI& rt) {
 }
 
 void WriteInputsRecord(COMRTI& rt) {
-  const std::string folder = platform::CurrentFolder();
+  const RunContext& run = rt.run;
   std::vector<std::string> paths;
-  for (const std::string& file : rt.run.protectedFiles) {
-    // Relative to the script's folder where it lies within it, so that the files are still known
-    // when the job's folder has been moved or copied.
-    std::string path = RelativePath(JoinPath(folder, file), rt.run.zqvars.scriptFolder);
+  const auto record = [&](const std::string& file) {
+    if (file.empty()) return;
+    std::string path = RecordedInputPath(file, run.zqvars.scriptFolder);
     if (std::ranges::find(paths, path) == paths.end()) paths.push_back(std::move(path));
+  };
+  std::ranges::for_each(run.protectedFiles, record);
+  // The raw data that the run goes on to read through this code.
+  for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
+    record(input->listPath);
+    std::ranges::for_each(input->files, record);
   }
   rt.codeHeader.inputsPos = U32(rt.codePos);
   rt.codeHeader.inputCount = U32(std::ssize(paths));

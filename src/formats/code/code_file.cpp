@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 
+#include "framework/files/paths.h"
+#include "platform/file_system.h"
+
 namespace zq {
 namespace {
 
 constexpr std::string_view kCodeKind = "CODE....";
+constexpr FilePosition kInputCountPos = 37;
 constexpr std::size_t kStageCountOffset = 278;
 constexpr std::size_t kStageNameBytes = 8;
 
@@ -175,6 +179,23 @@ std::optional<std::vector<std::string>> ReadInputsRecord(RunContext& run, FileUn
     paths.push_back(std::move(path));
   }
   return paths;
+}
+
+std::string RecordedInputPath(std::string_view file, std::string_view scriptFolder) {
+  return RelativePath(JoinPath(platform::CurrentFolder(), file), scriptFolder);
+}
+
+int AppendToInputsRecord(RunContext& run, FileUnit unit, CodeFileHeader& header,
+                         std::span<const std::string> recorded,
+                         std::span<const std::string> added) {
+  FilePosition end = header.inputsPos;
+  for (const std::string& path : recorded) end += std::ssize(path) + sizeof(std::uint32_t);
+  if (FLPUTS(run, unit, end, EncodeInputsRecord(added)) != 0) return -1;
+  header.inputCount += static_cast<std::uint32_t>(added.size());
+  StoredBytes<sizeof(std::uint32_t)> count{};
+  FieldWriter{count}.As<std::uint32_t>(0, header.inputCount);
+  FilePosition countPos = kInputCountPos;
+  return FLPUTS(run, unit, countPos, count);
 }
 
 std::optional<StageHeader> ReadStageHeader(RunContext& run, FileUnit unit,

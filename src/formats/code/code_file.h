@@ -122,6 +122,17 @@ std::vector<std::uint8_t> EncodeInputsRecord(std::span<const std::string> paths)
 std::optional<std::vector<std::string>> ReadInputsRecord(RunContext& run, FileUnit unit,
                                                          const CodeFileHeader& header);
 
+// How the record names a file: relative to the script's folder where it lies within it, so that the
+// files are still known when the job's folder has been moved or copied; else in full.
+std::string RecordedInputPath(std::string_view file, std::string_view scriptFolder);
+
+// Adds paths to the record of a file that holds one, as `recorded` read it: nothing but the file's
+// zero padding lies behind the record, so it grows in place, and only its count in the header
+// changes besides.
+[[nodiscard]] int AppendToInputsRecord(RunContext& run, FileUnit unit, CodeFileHeader& header,
+                                       std::span<const std::string> recorded,
+                                       std::span<const std::string> added);
+
 // Stages count from 0 here. The larger stage headers of old files are converted.
 std::optional<StageHeader> ReadStageHeader(RunContext& run, FileUnit unit,
                                            const CodeFileHeader& header, std::size_t index);

@@ -47,6 +47,11 @@ bool IsOutput(const RunContext& run, std::string_view path) {
   return Files().Exists(path) && LeadsToAny(path, run.outputFiles);
 }
 
+bool IsOwnFile(const RunContext& run, std::string_view path) {
+  return std::ranges::any_of(run.ownFiles,
+                             [&](const std::string& file) { return NameSameFile(path, file); });
+}
+
 void Remember(std::vector<std::string>& files, std::string_view path) {
   if (std::ranges::find(files, path) == files.end()) files.emplace_back(path);
 }
@@ -164,18 +169,29 @@ std::string Encode(Encoding encoding, std::u16string_view text) {
 
 }  // namespace
 
+bool NameSameFile(std::string_view first, std::string_view second) {
+  return JoinPath("", first) == JoinPath("", second) || Files().SameFile(first, second);
+}
+
 // A writer that goes on to report its failure to open the file gives this as the reason, in place
 // of whatever the system said last.
 constexpr std::string_view kReadByThisRun =
     "This run has read the file, so no output may replace it";
 constexpr std::string_view kWrittenByThisRun = "Another output of this run has the same name";
 
+namespace {
+
+bool RefusedAsRead(RunContext& run, std::string_view path) {
+  if (!IsInput(run, path)) return false;
+  ReportMessageWithPath(run, Message::DuplicateUsage, path);
+  platform::SetLastErrorText(kReadByThisRun);
+  return true;
+}
+
+}  // namespace
+
 int CheckOutputIsNotInput(RunContext& run, std::string_view path) {
-  if (IsInput(run, path)) {
-    ReportMessageWithPath(run, Message::DuplicateUsage, path);
-    platform::SetLastErrorText(kReadByThisRun);
-    return -1;
-  }
+  if (RefusedAsRead(run, path)) return -1;
   Remember(run.outputFiles, path);
   return 0;
 }
@@ -187,8 +203,16 @@ int CheckOutputIsNotTaken(RunContext& run, std::string_view path) {
   return -1;
 }
 
+int ClaimOwnFiles(RunContext& run, std::vector<std::string> files) {
+  for (const std::string& file : files) {
+    if (RefusedAsRead(run, file)) return -1;
+  }
+  run.ownFiles = std::move(files);
+  return 0;
+}
+
 int CheckInputIsNotOutput(RunContext& run, std::string_view path) {
-  if (!IsOutput(run, path)) return 0;
+  if (!IsOutput(run, path) && !IsOwnFile(run, path)) return 0;
   ReportMessageWithPath(run, Message::DuplicateUsage, path);
   return -1;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -47,10 +48,19 @@ struct TextFile {
 // functions below asks this first.
 [[nodiscard]] int CheckOutputIsNotInput(RunContext& run, std::string_view path);
 
+// The files that the run is to write, all named before any but the log is opened. Returns -1, after
+// a report, when one of them is a file that the run reads; otherwise the script may from now on
+// name none of them to be read, whether it exists yet or not.
+[[nodiscard]] int ClaimOwnFiles(RunContext& run, std::vector<std::string> files);
+
+// Whether the two paths name the same file: one that exists, or one that is still to be written.
+bool NameSameFile(std::string_view first, std::string_view second);
+
 // Returns -1, after a report, when an output that this run has already written has the path.
 [[nodiscard]] int CheckOutputIsNotTaken(RunContext& run, std::string_view path);
 
-// Returns -1, after a report, when the path leads to an output of this run. Whoever reads a file
+// Returns -1, after a report, when the path leads to an output of this run, or to one of the files
+// that it has claimed. Whoever reads a file
 // that the script names asks this first.
 [[nodiscard]] int CheckInputIsNotOutput(RunContext& run, std::string_view path);
 

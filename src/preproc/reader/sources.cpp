@@ -48,9 +48,7 @@ int RegisterSource(ZQPPVARS& pp, SourceUse use, std::string_view name) {
 
   PPSource& source = table.entries.emplace_back(PPSource{.name = std::string(name)});
   const std::string path = LocateSource(pp, name);
-  if (CheckInputIsNotOutput(pp.run, path) != 0) {
-    return PPFailW(pp, ScriptError::UnableToOpenFile, Utf8ToWide(path));
-  }
+  if (CheckInputIsNotOutput(pp.run, path) != 0) return PPFailReported(pp);
   if (use == SourceUse::Load) return LoadSource(pp, path, source);
   if (platform::Files().Exists(path)) return 0;
   return PPFailW(pp, ScriptError::UnableToOpenFile, Utf8ToWide(path));

@@ -153,7 +153,9 @@ T #t = $tea * $tea,
 FINISH TABLES,
 )"),
             -1);
-  EXPECT_EQ(job.status().printErrors, 1);
+  // Refused before the run writes anything.
+  EXPECT_THAT(job.log(), HasSubstr("job.csv: Using the same one twice"));
+  EXPECT_FALSE(job.Exists("job.lst"));
   EXPECT_EQ(job.Read("job.csv"), data);
 }
 
