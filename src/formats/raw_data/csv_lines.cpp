@@ -69,6 +69,7 @@ std::optional<std::string_view> NextPhysicalLine(RunContext& run, ByteStream& st
     line = csv.converted;
   }
   if (line && line->ends_with('\r')) line->remove_suffix(1);
+  if (line) ++csv.physicalLines;
   return line;
 }
 
@@ -183,6 +184,7 @@ ReadResult ReadCsvLine(RunContext& run, ByteStream& stream, CsvReader& csv) {
   csv.fieldCount = 0;
   const std::optional<std::string_view> line = NextPhysicalLine(run, stream, csv);
   if (!line) return EndOrFailure(stream);
+  csv.lineNumber = csv.physicalLines;
 
   const bool plain = IsPlain(*line);
   const bool severalLines = !plain && JoinQuotedLines(run, stream, *line, csv);

@@ -30,6 +30,8 @@ struct CsvReader {
   Encoding encoding = Encoding::Ansi;  // Of the file.
   char separator = '\0';               // Detected from the first line.
   bool strayQuote = false;             // The current line has swallowed those behind it.
+  std::int64_t physicalLines = 0;      // Of the file, read so far.
+  std::int64_t lineNumber = 0;  // Of the file, counted from 1, where the current line begins.
 
   // The current line: field i begins at starts[i], and one separator stands between it and the
   // next.
