@@ -11,13 +11,17 @@
 #include <utility>
 
 #include "driver/control_section.h"
+#include "driver/phases.h"
 #include "driver/startup.h"
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/files/text_files.h"
+#include "framework/messages/log.h"
+#include "framework/messages/notices.h"
 #include "framework/messages/reports.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
+#include "platform/code_page.h"
 
 namespace zq::host {
 namespace {
@@ -150,6 +154,17 @@ std::vector<Finding> ControlFindings(const FinishedRun& run, const ControlSectio
   return {{LinePlace(run.script, control.faultLine), RunMessageText(control.fault)}};
 }
 
+// As the log holds it.
+std::string AsLogged(std::string_view text) { return WideToUtf8(OnOneLine(Utf8ToWide(text))); }
+
+// A file in angle brackets lists the data files.
+std::string_view WithoutListBrackets(std::string_view file) {
+  file = Trim(file);
+  return file.size() > 2 && file.starts_with('<') && file.ends_with('>')
+             ? file.substr(1, file.size() - 2)
+             : file;
+}
+
 // Start-up names a parameter in full, by its keyword, or by a file that it lists, in any case.
 // Each of these is looked up, so that a subject is never compared with every parameter.
 class ParameterIndex {
@@ -157,12 +172,14 @@ class ParameterIndex {
   template <typename Parameters>
   explicit ParameterIndex(const Parameters& parameters) {
     std::size_t position = 0;
-    for (const std::string_view parameter : parameters) {
+    for (const std::string_view written : parameters) {
+      const std::string logged = AsLogged(written);
+      const std::string_view parameter = logged;
       Add(whole_, parameter, position);
       if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
         Add(keywords_, parameter.substr(0, equals), position);
         for (const std::string_view file : Split(parameter.substr(equals + 1), ';')) {
-          Add(files_, FileNameOf(file), position);
+          Add(files_, FileNameOf(WithoutListBrackets(file)), position);
         }
       }
       ++position;
@@ -208,8 +225,19 @@ struct ParameterPlaces {
   ParameterIndex statements;
 };
 
+// Messages that name neither their parameter nor its value, and the keyword of the parameter.
+std::optional<std::string_view> KeywordOf(std::string_view line) {
+  if (line == RunMessageText(RunMessage::FaultyPrinterControl)) return "CC";
+  if (line == GetMsgText(ScriptError::DtvFileMissing)) return "EXPORT";
+  return std::nullopt;
+}
+
 std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
-                             const ParameterPlaces& places, const Lines& subjects) {
+                             const ParameterPlaces& places, Lines subjects) {
+  for (const std::string_view line : Lines(subjects)) {
+    if (const std::optional<std::string_view> keyword = KeywordOf(line))
+      subjects.push_back(*keyword);
+  }
   if (places.commandLine.FirstNamed(subjects)) return "command line";
   const std::optional<std::size_t> statement = places.statements.FirstNamed(subjects);
   return statement ? LinePlace(run.script, control.statements[*statement].line)
@@ -317,7 +345,8 @@ std::string_view WithoutSubject(std::string_view line, std::string_view above) {
   return Accept(message, kSubjectSeparator) ? message : line;
 }
 
-// Error lines that follow each other belong together.
+// Error lines that follow each other belong together, except a data error that is a line of its
+// own.
 std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   std::vector<LogEntry> entries;
   LogEntry entry{.inStartup = true};
@@ -331,8 +360,9 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
       const std::string_view logged = line;
       line = Trim(WithoutSubject(line, above));
       above = logged;
+      if (IsDataErrorNotice(line)) endEntry();
       if (!line.empty() && !IsTally(line)) entry.lines.push_back(line);
-      if (IsRunMessage(line)) endEntry();
+      if (IsRunMessage(line) || IsDataErrorNotice(line)) endEntry();
       continue;
     }
     above = {};
@@ -345,10 +375,22 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   return entries;
 }
 
+// The pre-processor ends its report with the place of the fault, as in "Error occurred at line 6,
+// position 19 in /jobs/job.stp".
+std::optional<std::string> PreprocessorPlace(const Lines& lines) {
+  for (std::string_view line : lines) {
+    if (!Accept(line, "Error occurred at line ")) continue;
+    const int number = LeadingInteger(line);
+    const std::size_t in = line.find(" in ");
+    if (in != line.npos) return LinePlace(line.substr(in + 4), number);
+  }
+  return std::nullopt;
+}
+
 Finding FindingOf(const FinishedRun& run, const ControlSection& control,
                   const ParameterPlaces& places, LogEntry entry) {
   Finding finding{entry.inStartup ? PlaceOfParameter(run, control, places, entry.lines)
-                                  : FilePlace(run.script)};
+                                  : PreprocessorPlace(entry.lines).value_or(FilePlace(run.script))};
   if (!entry.stage.empty()) finding.place.append(", stage ").append(entry.stage);
   Lines& lines = entry.lines;
   if (IsRunMessage(lines.back())) std::ranges::rotate(lines, lines.end() - 1);
@@ -389,7 +431,9 @@ Findings GatherFindings(const FinishedRun& run) {
   const std::vector<LogEntry> entries = ReadLogEntries(log);
   const ParameterPlaces places(run, control);
 
-  Findings findings{.rejectedRecords = CountRejectedRecords(log)};
+  Findings findings{
+      .rejectedRecords = CountRejectedRecords(log),
+      .stoppedByUser = std::ranges::find(log, ">>" + std::string(kRunStoppedByUser)) != log.end()};
   findings.compileWarnings = static_cast<int>(std::ranges::count_if(diagnostics, IsWarning));
   findings.compileErrors = static_cast<int>(diagnostics.size()) - findings.compileWarnings;
 
@@ -407,7 +451,7 @@ Findings GatherFindings(const FinishedRun& run) {
   std::set<std::string_view> listed;
   for (const Finding& diagnostic : diagnostics) {
     listed.insert(diagnostic.message);
-    if (findings.compileErrors == 0 || !IsWarning(diagnostic)) list.push_back(diagnostic);
+    list.push_back(diagnostic);
   }
   for (const LogEntry& entry : entries) {
     const bool shownAlready = entry.lines.size() == 1 && listed.contains(entry.lines.front());

@@ -29,13 +29,13 @@ struct Finding {
 };
 
 struct Findings {
-  // In the order of the run. The compiler's warnings are left out when it has found errors, since
-  // most of them then follow from those.
+  // In the order of the run.
   std::vector<Finding> list;
   // Of all stages, whereas the status record counts only the last.
   int compileWarnings = 0;
   int compileErrors = 0;
   std::int64_t rejectedRecords = 0;
+  bool stoppedByUser = false;
 };
 
 Findings GatherFindings(const FinishedRun& run);

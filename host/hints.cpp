@@ -1,7 +1,11 @@
 #include "hints.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "driver/export_requests.h"
 #include "framework/messages/catalogues.h"
 
 namespace zq::host {
@@ -61,11 +65,31 @@ constexpr std::pair<RunMessage, std::string_view> kHints[] = {
     {RunMessage::FileIncomplete, "Run in full again the script that wrote it."},
 };
 
+struct ScriptErrorHint {
+  ScriptError error;
+  std::string_view subject;
+  std::string hint;
+};
+
+const std::vector<ScriptErrorHint>& ScriptErrorHints() {
+  static const std::vector<ScriptErrorHint> hints = {
+      {ScriptError::FaultyRcpKeyword, "EXPORT",
+       "EXPORT= takes " + ExportKeywordList() + ", several of them with ; between."},
+  };
+  return hints;
+}
+
 }  // namespace
 
-std::string_view HintFor(std::string_view message) {
+std::string_view HintFor(const Finding& finding) {
   for (const auto& [known, hint] : kHints) {
-    if (message == RunMessageText(known)) return hint;
+    if (finding.message == RunMessageText(known)) return hint;
+  }
+  const auto holds = [&](std::string_view line) {
+    return std::ranges::find(finding.details, line) != finding.details.end();
+  };
+  for (const ScriptErrorHint& known : ScriptErrorHints()) {
+    if (holds(GetMsgText(known.error)) && holds(known.subject)) return known.hint;
   }
   return {};
 }

@@ -3,9 +3,12 @@
 
 #include <string_view>
 
+#include "findings.h"
+
 namespace zq::host {
 
-// `message` is a run message's line, with its letter and number. Empty when it has no hint.
-std::string_view HintFor(std::string_view message);
+// Empty when it has no hint. A run message is known by its line, with its letter and number; a
+// script error by its text and subject among the details.
+std::string_view HintFor(const Finding& finding);
 
 }  // namespace zq::host

@@ -9,6 +9,7 @@
 #include "driver/entry.h"
 #include "framework/files/output_names.h"
 #include "framework/messages/log_tail.h"
+#include "framework/messages/reports.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "run_summary.h"
@@ -68,6 +69,8 @@ ExitCode RunScript(Arguments arguments, HostStatus& status) {
   }
 
   const zq::LogTail log(arguments.front());
+  // The summary shows them, each with its place.
+  zq::LeaveNoticesToTheHost();
   const bool succeeded = ZQRunNowInC(commandLine.c_str(), &status) == 0;
   zq::host::ShowRunSummary(
       {.script = zq::FindScriptPath(zq::platform::CurrentFolder(), arguments.front()),
@@ -85,7 +88,11 @@ ExitCode Run(Arguments arguments) {
     arguments = arguments.subspan(1);
   }
 
-  const std::string_view mode = arguments.size() == 1 ? arguments.front() : "";
+  const std::string_view mode = arguments.empty() ? "" : arguments.front();
+  const bool isMode = mode == "--help" || mode == "--version" || mode == "--convert";
+  if (isMode && arguments.size() > 1) {
+    return WrongUsage(std::string(mode) + " takes nothing more: " + std::string(arguments[1]));
+  }
   if (mode == "--help") {
     std::cout << kUsage << kHelp;
     return kSuccess;

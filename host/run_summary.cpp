@@ -1,5 +1,6 @@
 #include "run_summary.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <string_view>
@@ -38,7 +39,7 @@ void ShowFindings(const std::vector<Finding>& findings) {
     if (finding.times > 1) std::cerr << " (" << finding.times << " times)";
     std::cerr << '\n';
     ShowEnds(finding.details, kFirstDetailsShown, showDetail);
-    const std::string_view hint = finding.hint.empty() ? HintFor(finding.message) : finding.hint;
+    const std::string_view hint = finding.hint.empty() ? HintFor(finding) : finding.hint;
     if (!hint.empty() && hintsGiven.insert(hint).second) showDetail(hint);
   });
 }
@@ -47,9 +48,16 @@ std::string Counted(std::int64_t count, std::string_view thing) {
   return ", " + std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
 }
 
-void ShowPhase(std::string_view name, int status, const std::string& counts) {
-  if (status == 0) return;
-  std::cout << name << (status == ZQ_PHASE_DONE ? "done" : "failed") << counts << '\n';
+// How a phase ended. Unless the user stopped it, a phase that failed had at least the error that
+// failed it, whether or not a counter has it.
+struct PhaseEnd {
+  std::string_view word;
+  std::int64_t leastErrors = 0;
+};
+
+PhaseEnd EndOf(int status, const Findings& findings) {
+  if (status == ZQ_PHASE_DONE) return {"done"};
+  return findings.stoppedByUser ? PhaseEnd{"stopped by the user"} : PhaseEnd{"failed", 1};
 }
 
 }  // namespace
@@ -59,17 +67,26 @@ void ShowRunSummary(const FinishedRun& run) {
   ShowFindings(findings.list);
 
   const HostStatus& status = run.status;
+  const auto showPhase = [&](std::string_view name, int phaseStatus, auto counts) {
+    if (phaseStatus == 0) return;
+    const PhaseEnd end = EndOf(phaseStatus, findings);
+    const auto errors = [&](std::int64_t counted) {
+      return Counted(std::max(counted, end.leastErrors), "error");
+    };
+    std::cout << name << end.word << counts(errors) << '\n';
+  };
   const std::int64_t rejected = findings.rejectedRecords;
-  ShowPhase(
-      "Compile: ", status.compileStatus,
-      Counted(findings.compileWarnings, "warning") + Counted(findings.compileErrors, "error"));
-  ShowPhase("Execute: ", status.executeStatus,
-            Counted(status.executeDataErrors, "data error") +
-                Counted(status.executeErrors, "error") +
-                (rejected > 0 ? Counted(rejected, "record") + " rejected" : ""));
-  ShowPhase("Print:   ", status.printStatus,
-            Counted(status.printWarnings, "warning") + Counted(status.printErrors, "error"));
-  ShowPhase("Export:  ", status.exportStatus, "");
+  showPhase("Compile: ", status.compileStatus, [&](auto errors) {
+    return Counted(findings.compileWarnings, "warning") + errors(findings.compileErrors);
+  });
+  showPhase("Execute: ", status.executeStatus, [&](auto errors) {
+    return Counted(status.executeDataErrors, "data error") + errors(status.executeErrors) +
+           (rejected > 0 ? Counted(rejected, "record") + " rejected" : "");
+  });
+  showPhase("Print:   ", status.printStatus, [&](auto errors) {
+    return Counted(status.printWarnings, "warning") + errors(status.printErrors);
+  });
+  showPhase("Export:  ", status.exportStatus, [](auto) { return std::string(); });
   std::cout << (run.succeeded ? "The run completed." : "The run did not complete.");
   if (!run.log.path.empty())
     std::cout << " Log: " << RelativePath(run.log.path, platform::CurrentFolder());

@@ -1,6 +1,7 @@
 #include "driver/export_requests.h"
 
 #include <algorithm>
+#include <span>
 
 #include "framework/files/paths.h"
 #include "framework/messages/reports.h"
@@ -81,6 +82,15 @@ int AddRequest(RunContext& run, std::string_view& text) {
 }
 
 }  // namespace
+
+std::string ExportKeywordList() {
+  std::string list;
+  // The dialog's "<>" comes last.
+  for (const ExportKeyword& keyword : std::span(kExportKeywords).subspan(1)) {
+    list.append(keyword.word).append(", ");
+  }
+  return list.append("or ").append(kExportKeywords[0].word);
+}
 
 int AddExportRequests(RunContext& run, std::string_view text) {
   while (!text.empty()) {

@@ -1,6 +1,7 @@
 // The value of the run control parameter EXPORT=.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/run_context.h"
@@ -11,5 +12,8 @@ namespace zq {
 // request: keyword [ "(DTV=" path ")" ]
 // Adds them to the run's exports. Returns -1 after a report.
 [[nodiscard]] int AddExportRequests(RunContext& run, std::string_view text);
+
+// The keywords, as in "CSV, QUANTUM, ... or <>".
+std::string ExportKeywordList();
 
 }  // namespace zq

@@ -138,7 +138,7 @@ void LogTotals(RunContext& run) {
 void AnnounceOutcome(RunContext& run) {
   if (run.zqvars.runResult == RunResult::Stopped) {
     ShowProgress(run, "Stopped by user");
-    ZQLog(run, LogLevel::Error, "ZQ run stopped by user");
+    ZQLog(run, LogLevel::Error, kRunStoppedByUser);
   } else if (run.zqvars.runResult != RunResult::Success) {
     ShowProgress(run, "Failed");
     ZQLog(run, LogLevel::Error, "ZQ run failed and aborted");

@@ -8,6 +8,9 @@
 
 namespace zq {
 
+// The last error line of a run that the user stopped.
+inline constexpr std::string_view kRunStoppedByUser = "ZQ run stopped by user";
+
 // `options` holds the host's run control parameters.
 RunResult RunPhases(RunContext& run, std::string_view options);
 

@@ -45,7 +45,7 @@ int ReadScriptParameters(RunContext& run, StartupPass pass, std::string_view scr
   const ControlSection section = ReadControlSection(script);
   if (section.fault != RunMessage::None) {
     // The log is not open yet, because its name is among the parameters.
-    ZQMessageBox(RunMessageText(section.fault), run.scriptPath);
+    if (!NoticesLeftToTheHost()) ZQMessageBox(RunMessageText(section.fault), run.scriptPath);
     return -1;
   }
   for (const ControlStatement& statement : section.statements) {

@@ -45,6 +45,7 @@ class ProcessTerminal final : public Terminal {
 
 Terminal* replacedTerminal = nullptr;
 bool progressOnScreen = false;
+bool lastQuestionUnanswered = false;
 
 void EraseProgress() {
   if (std::exchange(progressOnScreen, false)) CurrentTerminal().Write("\r\033[K");
@@ -137,6 +138,8 @@ Button ShowBox(std::string_view title, std::string_view text, BoxType type) {
   return Button::Ok;
 }
 
+bool LastQuestionUnanswered() { return lastQuestionUnanswered; }
+
 void ShowLine(std::string_view text) { Write(std::string(text) + '\n'); }
 
 Button AskButton(std::string_view prompt, std::initializer_list<Button> buttons) {
@@ -146,6 +149,7 @@ Button AskButton(std::string_view prompt, std::initializer_list<Button> buttons)
 std::optional<std::string> AskText(std::string_view prompt) {
   Write(std::string(prompt) + (prompt.empty() || prompt.ends_with(' ') ? "" : " "));
   std::optional<std::string> line = CurrentTerminal().ReadLine();
+  lastQuestionUnanswered = !line && !InterruptRequested();
   if (!line) Write("(no answer)\n");
   return line;
 }

@@ -34,6 +34,10 @@ enum class BoxType { Ok, OkCancel, RetryCancel, YesNo, YesNoDefaultNo, YesNoCanc
 // A box with only OK does not wait. At the end of input the answer is Cancel, or No without it.
 Button ShowBox(std::string_view title, std::string_view text, BoxType type);
 
+// True when the latest question went without an answer because the input had ended: nobody chose
+// its Cancel or No.
+bool LastQuestionUnanswered();
+
 // Shows one line of a dialog or of the display window.
 void ShowLine(std::string_view text);
 

@@ -38,6 +38,7 @@ TEST(Command, ExplainsItsUsage) {
       {"--quiet", 2, "no script is named\nUsage:"},
       {"job --quiet", 2, "misplaced option --quiet"},
       {"job 'O=a\" P=b'", 2, "double quote"},
+      {"--convert extra", 2, "zq: --convert takes nothing more: extra\n"},
   };
   for (const auto& [arguments, exitCode, output] : cases) {
     const Outcome outcome = Shell(Job(), "zq " + arguments);
@@ -73,6 +74,69 @@ TEST(Command, SaysWhyARunFailed) {
     EXPECT_EQ(outcome.exitCode, 1) << arguments;
     EXPECT_THAT(outcome.output, HasSubstr(output));
     EXPECT_THAT(outcome.output, testing::Not(HasSubstr("earlier run")));
+  }
+}
+
+std::size_t Occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Each fault is shown once, by the summary, and credited to the place where its parameter was
+// written: the command line, or the script's line.
+TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
+  const struct {
+    std::string arguments;
+    std::string_view control, output, once;
+  } cases[] = {
+      {"unstarted", "", "unstarted.stp:1: A 136 Missing START CONTROL\n", "A 136"},
+      {"job C=nothere.csv", "", "command line: nothere.csv\n    The above file could not be found.",
+       "could not be found"},
+      {"job EXPORT=FOO", "",
+       "command line: Brivantel ZQ 64  Error number 0601\n"
+       "    Faulty keyword in Run Control Parameter (RCP).\n    EXPORT\n"
+       "    EXPORT= takes CSV, QUANTUM, ZORVA, SORVANE, TAMBLEX, SAS, SPSS, SSS, RVQM, or <>, "
+       "several "
+       "of them with ; between.\n",
+       "0601"},
+      {"job CC=BAD", "", "command line: F 134 Faulty printer control\n", "F 134"},
+      {"job", "CC=BAD,\n", "job.stp:2: F 134 Faulty printer control\n", "F 134"},
+      {"job 'EXPORT=CSV(DTV=nosuch)'", "", "command line: Brivantel ZQ 64  Error number 0604\n",
+       "0604"},
+      {"job", "EXPORT=CSV(DTV=nosuch),\n", "job.stp:2: Brivantel ZQ 64  Error number 0604\n",
+       "0604"},
+      {"job 'C=<nosuch.csv>'", "", "command line: ", "could not be found"},
+      {"job", "C=<nosuch.csv>,\n", "job.stp:2: ", "could not be found"},
+  };
+  for (const auto& [arguments, control, output, once] : cases) {
+    SCOPED_TRACE(arguments + " with " + std::string(control));
+    const Job job;
+    job.Write("unstarted.stp", "START CONTRL,\nFINISH CONTROL,\n");
+    job.Write("data.asc", "011\n");
+    std::string script(kScript);
+    job.Write("job.stp", script.insert(script.find("C=data.asc"), control));
+    const Outcome outcome = Shell(job, "zq " + arguments);
+    EXPECT_THAT(outcome.output, HasSubstr(output));
+    EXPECT_EQ(Occurrences(outcome.output, once), 1u) << outcome.output;
+  }
+}
+
+TEST(Command, KeepsEachLogLineWholeWhateverAParameterHolds) {
+  const Job job;
+  job.Write("job.stp", kScript);
+  job.Write("data.asc", "011\n");
+  const Outcome outcome = Shell(job, "zq job CE $'C\\nINFO' $'O=a\\rb'");
+  EXPECT_THAT(outcome.output, HasSubstr("command line: A 150 Faulty RCP\n    C\\nINFO\n"));
+  const std::string log = job.Read("job Log.txt");
+  EXPECT_THAT(log, HasSubstr("\r\n  OUTPUT=a\\rb\r\n"));
+  // Every line has its prefix and its CR LF.
+  for (std::size_t start = log.find('\n') + 1; start < log.size();) {
+    const std::size_t end = log.find('\n', start);
+    const std::string_view line = std::string_view(log).substr(start, end - start);
+    EXPECT_TRUE(line.starts_with("  ") || line.starts_with(">>") || line.starts_with("= ")) << line;
+    EXPECT_TRUE(line.ends_with('\r') && line.find('\r') == line.size() - 1) << line;
+    start = end + 1;
   }
 }
 
@@ -266,6 +330,26 @@ TEST(Command, NamesEveryFileOfARunAsItsScriptIsSpelledOnDisk) {
     ++runs;
   }
   EXPECT_EQ(runs, 2U);
+}
+
+TEST(Command, SaysThatAPhaseWasStoppedByTheUser) {
+  const Job job;
+  job.Write("job.stp",
+            std::string(kScript) + "START TABLES,\nIF $sex/2, T #A = $sex *,\nFINISH TABLES,\n");
+  job.Write("data.asc", "011\n");
+  // The print phase asks about the empty table.
+  const Outcome outcome = Shell(job, R"(
+    mkfifo answers
+    zq job <>answers 2>prompts.txt &
+    while kill -0 $! 2>/dev/null; do
+      grep -qs 'Yes/No' prompts.txt && kill -INT $!
+      sleep 0.05
+    done
+    wait $!)");
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_THAT(outcome.output, HasSubstr("Execute: done, 0 data errors, 0 errors\n"
+                                        "Print:   stopped by the user, 1 warning, 0 errors\n"));
+  EXPECT_THAT(job.Text("prompts.txt"), HasSubstr("job.stp: ZQ run stopped by user\n"));
 }
 
 // Under the sanitizers the program also fails if anything is left allocated.

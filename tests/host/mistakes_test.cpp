@@ -13,6 +13,12 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
+std::size_t Occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class Mistake : public testing::Test {
  protected:
   Mistake() { std::filesystem::copy(SourcePath("examples/tutorial"), job.Path()); }
@@ -157,6 +163,68 @@ TEST_F(Mistake, InAnInsertedFileIsFoundWhereverTheListingGoes) {
   }
   // The listing of those runs is still there.
   EXPECT_THAT(Shell(job, "zq banner NOLST").output, Not(HasSubstr("F 542")));
+}
+
+// A phase that fails counts what failed it, and the summary shows each fault once as itself.
+TEST_F(Mistake, ThatFailsAPhaseIsCountedAndShownOnce) {
+  const struct {
+    std::string command, file;
+    std::string_view right, wrong, shown, once;
+  } cases[] = {
+      {"zq first NOWRITE", "first.stp", "", "",
+       "first.stp, stage 1 (data): F 580 NOWRITE leaves no records for the TABLES stages to count\n"
+       "    Leave out NOWRITE, or give it only to a script that has no TABLES stage.\n"
+       "Compile: done, 0 warnings, 0 errors\nExecute: failed, 0 data errors, 1 error\n",
+       "F 580"},
+      {"zq banner", "banner.stp", "variables.stp", "nosuch.stp",
+       "\nbanner.stp:6: ", "Error number 0123"},
+      {"zq banner", "banner.stp", "variables.stp", "nosuch.stp",
+       "Compile: failed, 0 warnings, 1 error\n", "Error number 0123"},
+      {"zq first", "first.stp", "SERIAL NUMBER 'id',\nDS $sex = $*/1-2,\nX $sex = 'Men;Women',",
+       "SERAIL NUMBER 'id',\nDS $sex = $*/1-2,",
+       "W 543 Text needed for table\n    H  for #RATING\n", "W 543"},
+      {"zq first", "first.stp", "FINISH DATA,", "ARRAYTEMP W$T(2),\nDW $w = $T(3)+1,\nFINISH DATA,",
+       "first.stp, stage 1 (data): P 433 Program error\n    ARITH ARRAY 2\n", "P 433"},
+      {"zq first", "first.stp", "FINISH DATA,", "ARRAYTEMP W$T(2),\nDW $w = $T(3)+1,\nFINISH DATA,",
+       "Execute: failed, 0 data errors, 1 error\nThe run did not complete.", "P 433"},
+      {"zq first", "first.stp", "FINISH DATA,", "D $10-11=123,\nDW $y = 1/0,\nFINISH DATA,",
+       "first.stp, stage 1 (data): Value 123.0 too big for $10-11 (300 times)\n"
+       "first.stp, stage 1 (data): F 459 Variable divide by zero, set to UNDEFINED (300 times)\n"
+       "    ",
+       "too big"},
+  };
+  for (const auto& [command, file, right, wrong, shown, once] : cases) {
+    SCOPED_TRACE(command + ": " + std::string(wrong));
+    const Outcome outcome = Try(command, file, right, wrong);
+    EXPECT_THAT(outcome.output, HasSubstr(shown));
+    EXPECT_EQ(Occurrences(outcome.output, once), 1u) << outcome.output;
+    EXPECT_THAT(outcome.output, Not(HasSubstr("stopped by")));
+  }
+}
+
+// An empty file is most likely the wrong one, so the run fails rather than count no respondents.
+TEST_F(Mistake, InTheDataFileIsNamedForWhatItIs) {
+  const std::string path = job.Path("library.csv");
+  const struct {
+    std::string_view data;
+    std::string shown;
+  } cases[] = {
+      {"", "first.stp, stage 1 (data): F 564 Data file is empty\n    " + path + "\n"},
+      {"id,sex,rating\n1,2,3\n2,\"1,4\n3,2,2\n",
+       "first.stp, stage 1 (data): F 565 Quote left open in CSV data file, at the line named\n"
+       "    Unmatched quote after 1 data lines\n    " +
+           path + ":3\n"},
+  };
+  for (const auto& [data, shown] : cases) {
+    SCOPED_TRACE(data);
+    job.Write("library.csv", data);
+    const Outcome outcome = Shell(job, "zq first");
+    EXPECT_THAT(outcome.output, HasSubstr(shown + "Compile: done, 0 warnings, 0 errors\n"
+                                                  "Execute: failed, 0 data errors, 1 error\n"
+                                                  "The run did not complete."));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.output, Not(HasSubstr("Disk error")));
+  }
 }
 
 TEST_F(Mistake, InTheTargetsIsNamedWithItsStage) {

@@ -141,8 +141,12 @@ bool ReadFields(COMTXI& tx, Input& input) {
     if (!input.csv.strayQuote) return true;
     ZQLog(tx.run, LogLevel::Error,
           Format("Unmatched quote after %" PRId64 " data lines", input.file.linesRead));
+    RunMessageLogW(tx.run, RunMessage::CsvQuoteLeftOpen,
+                   Utf8ToWide(input.file.stream.name + Format(":%" PRId64, input.csv.lineNumber)));
+    CountFatalFault(tx);
+  } else if (result != ReadResult::End) {
+    ReportUnreadableFile(tx, input);
   }
-  if (result != ReadResult::End) ReportUnreadableFile(tx, input);
   if (tx.run.info) {
     LogLong(tx.run, LogLevel::Info, "CSV data file reading finished at", input.csvCharacters);
   }
@@ -161,7 +165,7 @@ ReadResult OpenNextCsvFile(COMTXI& tx, Input& input) {
       CountFatalFault(tx);
       return ReadResult::Failed;
     }
-    if (!OpenTextInput(tx, input, *path)) continue;
+    if (!OpenTextInput(tx, input, *path, EmptyFile::Fails)) continue;
     if (tx.run.info) LogCharacterCounts(tx, input);
     input.csv = {.encoding = input.encoding};
     if (!ReadFields(tx, input)) continue;

@@ -206,7 +206,7 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input) {
   return names.files[index];
 }
 
-bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
+bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path, EmptyFile empty) {
   ByteStream& stream = input.file.stream;
   if (OpenRawFile(tx.run, input.file, path, RawDataType::Asc, RawOpenMode::Read) != 0) {
     ReportUnreadableFile(tx, input);
@@ -221,10 +221,16 @@ bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
     tx.raw.encoding = input.encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     return true;
   }
-  // An empty file is a fault, but it loses no respondent.
-  LogFileFailure(tx, input);
-  CountFault(tx);
-  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed) RaiseErrorLevel(tx, Severity::Error);
+  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed) {
+    ReportUnreadableFile(tx, input);
+  } else if (empty == EmptyFile::Fails) {
+    RunMessageLogW(tx.run, RunMessage::DataFileEmpty, Utf8ToWide(stream.name));
+    CountFatalFault(tx);
+  } else {
+    // An empty file is a fault, but it loses no respondent.
+    LogFileFailure(tx, input);
+    CountFault(tx);
+  }
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/report/holecounts.h"
 #include "engine/report/record_print.h"
 #include "framework/messages/log.h"
+#include "framework/messages/notices.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 
@@ -149,8 +150,8 @@ Flow StoreField(COMTXI& tx, const Instruction& in) {
     FillField(tx, first, width, Opt::OFO);
     ShowRecordHeader(tx);
     ZQLog(tx.run, LogLevel::Error,
-          Format("Value %s too big for $%zu-%zu", DoubleToText(value).c_str(), first,
-                 first + width - 1));
+          std::string(kValueNotice) + DoubleToText(value) + std::string(kTooBigNotice) +
+              Format("%zu-%zu", first, first + width - 1));
     CountDataError(tx);
     TX_BumpCounter(tx, BuiltIn::XERRNT);
   }
@@ -166,10 +167,11 @@ Flow CodesToFields(COMTXI& tx, const Instruction& in) {
     const std::size_t first = in.U32(1) + slot * width;
     std::string digits = std::to_string(code);
     if (slot == slots || digits.size() > width) {
-      const std::string fault = slot == slots ? "No room left for value " + digits + " in"
-                                              : "Value " + digits + " too big for";
+      const std::string fault =
+          slot == slots ? std::string(kNoRoomNotice) + digits + " in $"
+                        : std::string(kValueNotice) + digits + std::string(kTooBigNotice);
       ZQLog(tx.run, LogLevel::Error,
-            fault + Format(" $%zu-%zu*%zu", first, first + width - 1, slots));
+            fault + Format("%zu-%zu*%zu", first, first + width - 1, slots));
       CountDataError(tx);
       break;
     }

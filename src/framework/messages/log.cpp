@@ -1,5 +1,7 @@
 #include "framework/messages/log.h"
 
+#include <optional>
+
 #include "framework/run_context.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"
@@ -17,14 +19,49 @@ std::u16string_view PrefixOf(LogLevel level) {
   return level == LogLevel::Milestone ? u"= " : u"  ";
 }
 
+// What text viewers take for the end of a line.
+std::optional<std::u16string_view> EscapeOf(char16_t c) {
+  switch (c) {
+    case u'\n':
+      return u"\\n";
+    case u'\r':
+      return u"\\r";
+    case u'\v':
+      return u"\\u000B";
+    case u'\f':
+      return u"\\u000C";
+    case u'\u0085':
+      return u"\\u0085";
+    case u'\u2028':
+      return u"\\u2028";
+    case u'\u2029':
+      return u"\\u2029";
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
+
+std::u16string OnOneLine(std::u16string_view text) {
+  std::u16string line;
+  line.reserve(text.size());
+  for (const char16_t c : text) {
+    if (const std::optional<std::u16string_view> escape = EscapeOf(c)) {
+      line.append(*escape);
+    } else {
+      line.push_back(c);
+    }
+  }
+  return line;
+}
 
 void ZQLogW(RunContext& run, LogLevel level, std::u16string_view text) {
   TextFile& log = run.zqvars.logFile;
   if (!log.IsOpen()) return;
 
   std::u16string line(PrefixOf(level));
-  line.append(text).append(u"\r\n");
+  line.append(OnOneLine(text)).append(u"\r\n");
   // A run without its record is not to be trusted, so a lost line ends it.
   if (ZQWriteText(run, log, line) != 0 || ZQFlushFile(run, log) != 0) {
     Abort(run);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "framework/messages/catalogues.h"
@@ -16,6 +17,10 @@ enum class LogLevel {
   Error,      // Errors and warnings; the line begins ">>".
   Milestone,  // The line begins "= ".
 };
+
+// A line break inside a text would split its line in two, the second without its prefix, so each
+// is written as an escape: LF as \n, CR as \r, and the others as \u and four hex digits.
+std::u16string OnOneLine(std::u16string_view text);
 
 // The text is in the run's 8-bit encoding.
 void ZQLog(RunContext& run, LogLevel level, std::string_view text);

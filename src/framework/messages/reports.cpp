@@ -12,6 +12,15 @@ namespace {
 // A script error asked as a question is titled like a general message of a number this much higher.
 constexpr int kScriptErrorAsMessage = 100000;
 
+bool noticesLeftToHost = false;
+
+// A box that only tells what the log also keeps.
+Button ShowNotice(const RunContext& run, std::string_view text, std::string_view title,
+                  BoxType type) {
+  if (type == BoxType::Ok && noticesLeftToHost && run.zqvars.logFile.IsOpen()) return Button::Ok;
+  return ZQMessageBox(text, title, type);
+}
+
 std::string MessageTitle(int number) { return Format("M%05d", number); }
 std::string TitleOf(Message message) { return MessageTitle(static_cast<int>(message)); }
 
@@ -53,7 +62,7 @@ Button ReportAbout(RunContext& run, std::string_view subject, std::string_view t
   const std::string line =
       subject.empty() ? text : std::string(subject).append(kSubjectSeparator).append(text);
   ZQLogUtf8(run, LevelOf(type), line);
-  return ZQMessageBox(Lines({subject, text}), title, type);
+  return ShowNotice(run, Lines({subject, text}), title, type);
 }
 
 Button SystemErrorBox(RunContext& run, ScriptError error, std::string_view titleText,
@@ -61,8 +70,10 @@ Button SystemErrorBox(RunContext& run, ScriptError error, std::string_view title
   const std::string reason = platform::LastErrorText();
   const std::string text = GetMsgText(error);
   const std::string title = MakeErrorTitle(run, error, titleText);
-  if (logged == Logged::Yes) LogErrors(run, {reason, text, path, title});
-  return ZQMessageBox(Lines({reason, text, path}), title, type);
+  const std::string shown = Lines({reason, text, path});
+  if (logged == Logged::No) return ZQMessageBox(shown, title, type);
+  LogErrors(run, {reason, text, path, title});
+  return ShowNotice(run, shown, title, type);
 }
 
 }  // namespace
@@ -71,9 +82,13 @@ Button ZQMessageBox(std::string_view text, std::string_view title, BoxType type)
   return platform::ShowBox(title, text, type);
 }
 
+void LeaveNoticesToTheHost() { noticesLeftToHost = true; }
+
+bool NoticesLeftToTheHost() { return noticesLeftToHost; }
+
 Button ReportMessage(RunContext& run, Message message, BoxType type) {
   ZQLogUtf8(run, LevelOf(type), TitleOf(message) + ' ' + GetMsgText(message));
-  return MsgBox(run, message, type);
+  return ShowNotice(run, GetMsgText(message), TitleOf(message), type);
 }
 
 Button ReportMessageWithText(RunContext& run, Message message, std::string_view text,
@@ -95,7 +110,7 @@ Button ReportFileMessage(RunContext& run, Message message, std::string_view path
   const std::string reason = platform::LastErrorText();
   const std::string text = GetMsgText(message);
   LogErrors(run, {path, reason, TitleOf(message) + ' ' + text});
-  return ZQMessageBox(Lines({path, reason, text}), TitleOf(message), type);
+  return ShowNotice(run, Lines({path, reason, text}), TitleOf(message), type);
 }
 
 Button MsgBox(RunContext& run, Message message, BoxType type) {
@@ -130,7 +145,8 @@ void ZQErrorBox(RunContext& run, Ask ask, std::string_view line1, std::string_vi
   LogErrors(run, {first, second});
   if (ask == Ask::Yes && ZQMessageBox(Lines({first, second}), ErrorBoxTitle(run.dialect),
                                       BoxType::OkCancel) == Button::Cancel) {
-    run.zqvars.stopFlag = StopFlag::UserStop;
+    // Where nobody could answer, the fault itself ends the run.
+    run.zqvars.stopFlag = platform::LastQuestionUnanswered() ? StopFlag::Abort : StopFlag::UserStop;
   }
 }
 
@@ -139,7 +155,7 @@ void ZQError(RunContext& run, ScriptError error, std::u16string_view text) {
   const std::string message = GetMsgText(error);
   const std::string subject = WideToUtf8(text);
   LogErrors(run, {title, message, subject});
-  ZQMessageBox(Lines({message, subject}), title);
+  ShowNotice(run, Lines({message, subject}), title, BoxType::Ok);
 }
 
 void ZQErrorA(RunContext& run, ScriptError error, std::string_view text) {

@@ -43,6 +43,11 @@ Button MsgBoxNumber(RunContext& run, Message message, std::int64_t number,
 // A box with a text and title of the caller's own, both UTF-8; not logged.
 Button ZQMessageBox(std::string_view text, std::string_view title, BoxType type = BoxType::Ok);
 
+// For a host that sums up each run from its log and its script when the run has ended. A box with
+// only OK whose text is logged is then not shown as well, nor a fault of the control section.
+void LeaveNoticesToTheHost();
+bool NoticesLeftToTheHost();
+
 // Run messages, logged only.
 void ReportRunMessage(RunContext& run, RunMessage message);
 void ReportRunMessageWithText(RunContext& run, RunMessage message, std::string_view text);
