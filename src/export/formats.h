@@ -37,7 +37,10 @@ struct ExportFormat {
   DataLayout Layout() const;
   bool IsDelimited() const { return Layout() == DataLayout::Delimited; }
   bool IsXml() const;
-  // The length at which a delimited line is ended and the respondent goes on in the next.
+  // Whether the data file begins with a line of the fields' names.
+  bool HasHeader() const { return type == ExportType::Csv && variant == kCsvWithHeader; }
+  // The length at which a delimited line is ended and the respondent goes on in the next, unless a
+  // header names the fields.
   std::size_t MaxLine() const;
 
   // With their points; empty when the format has no such file.

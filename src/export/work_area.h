@@ -44,10 +44,11 @@ struct Survey {
   LayoutStamp dataLayout;              // Of those variables, as the code file gives them.
 };
 
-// The names given out so far to the variables of an SPSS or SAS export.
+// The names given out so far to the variables of an SPSS, SAS or CSV export.
 struct NameRegister {
   std::unordered_set<std::string> taken;  // In lower case.
   std::vector<std::string> renamings;     // Lines for the Map file, one for each numbered name.
+  int lastNumber = 0;                     // Of the numbered names.
 };
 
 struct ExportCtx {

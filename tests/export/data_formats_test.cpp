@@ -5,12 +5,14 @@
 #include "export/export_job.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
+#include "support/shell.h"
 
 namespace zq::test {
 namespace {
 
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 TEST(CsvExport, WritesEachKindOfValueAndItsMap) {
@@ -21,9 +23,9 @@ TEST(CsvExport, WritesEachKindOfValueAndItsMap) {
             "\xEF\xBB\xBF"
             R"("IOBS","sex","drinks_1","drinks_2","drinks_3","rating","name","visits","big",)"
             "\"weight\"\r\n"
-            "1,1,1,0,1,1,\"Zoë  Z , x\",12,123456789012,1.5000,\r\n"
-            "2,2, , , ,3,\"\",-105, , ,\r\n"
-            "3, ,1,1,1,2,\"Al\", ,7,-0.2500,\r\n");
+            "1,1,1,0,1,1,\"Zoë  Z , x\",12,123456789012,1.5000\r\n"
+            "2,2, , , ,3,\"\",-105, , \r\n"
+            "3, ,1,1,1,2,\"Al\", ,7,-0.2500\r\n");
   EXPECT_THAT(job.Text("job CSV Map.txt"),
               StartsWith("\nfield name                            type location width repeats\n"
                          "    1 IOBS                               I        1      1\n"
@@ -33,6 +35,67 @@ TEST(CsvExport, WritesEachKindOfValueAndItsMap) {
               EndsWith("   10 weight                             W       10      7\n"));
 }
 
+// Reads a CSV file as other packages do, by the names in its header, and prints the values of the
+// columns named, a line for each respondent; says so when the lines do not fit the header.
+constexpr std::string_view kCsvReader = R"(import csv, sys
+csv.field_size_limit(sys.maxsize)
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as file:
+    header, *rows = csv.reader(file)
+if len(set(header)) != len(header):
+    print('a name is used twice')
+for row in rows:
+    if len(row) != len(header):
+        print(len(row), 'fields under', len(header), 'names')
+    record = dict(zip(header, row))
+    print(' '.join(name + '=' + record.get(name, '?').strip() for name in sys.argv[2:]))
+)";
+
+std::string ReadCsv(const Job& job, const std::string& file, const std::string& names) {
+  job.Write("reader.py", kCsvReader);
+  return Shell(job, "PYTHONUTF8=1 python3 reader.py '" + file + "' " + names).output;
+}
+
+TEST(CsvExport, EveryLineHasAFieldForEachNameOfTheHeader) {
+  ExportJob job;
+  job.Load();
+  ASSERT_EQ(job.Export("CSV"), 0) << job.log();
+  EXPECT_EQ(ReadCsv(job, "job CSV.csv", "IOBS sex drinks_3 name weight"),
+            "IOBS=1 sex=1 drinks_3=1 name=Zoë  Z , x weight=1.5000\n"
+            "IOBS=2 sex=2 drinks_3= name= weight=\n"
+            "IOBS=3 sex= drinks_3=1 name=Al weight=-0.2500\n");
+
+  // Two variables of 30,000 codes, each in one column of six characters a code, give a line of
+  // 360,000 characters, past where a line without a header goes on in the next.
+  std::string allCodes = "1";
+  for (int code = 2; code <= 30000; ++code) allCodes += ';' + std::to_string(code);
+  job.Load("DM $a = $*/1-30000,\nDM $b = $*/1-30000,\nDI $last = $*,\n",
+           "id,a,b,last\n1," + allCodes + ',' + allCodes + ",5\n2,,,7\n");
+  ASSERT_EQ(job.Dialog({kCsv, kSpread, kOneColumn, kOk, "header"}), 0) << job.log();
+  EXPECT_EQ(ReadCsv(job, "header.csv", "IOBS last"), "IOBS=1 last=5\nIOBS=2 last=7\n");
+  ASSERT_EQ(job.Dialog({kCsvBare, kSpread, kOneColumn, kOk, "bare"}), 0) << job.log();
+  EXPECT_EQ(Split(job.Text("bare.csv"), '\n').size(), 3u);
+}
+
+TEST(CsvExport, TwoColumnsNeverShareAName) {
+  const struct {
+    std::string definitions, names, renamings;
+  } cases[] = {
+      // The numbered name that a variable has already is passed over.
+      {"DI $'@1' = 1,\nDM $q = $*/1-2,\nDI $q_1 = $*,\n", "IOBS @1 q_1 q_2 @2", "q_1 Renamed @2\n"},
+      {"DI $Q_1 = $*,\nDM $q = $*/1-2,\n", "IOBS Q_1 @1_1 @1_2", "q Renamed @1\n"},
+  };
+  for (const auto& [definitions, names, renamings] : cases) {
+    SCOPED_TRACE(definitions);
+    ExportJob job;
+    job.Load(definitions, "id,q,q_1\n1,2,7\n2,1;2,\n");
+    ASSERT_EQ(job.Export("CSV"), 0) << job.log();
+    const std::string read = ReadCsv(job, "job CSV.csv", names);
+    EXPECT_THAT(read, Not(HasSubstr("twice")));
+    EXPECT_THAT(read, Not(HasSubstr("?")));
+    EXPECT_THAT(job.Text("job CSV Map.txt"), StartsWith(renamings + "\nfield name"));
+  }
+}
+
 TEST(CsvExport, Unicode16AndAsciiRunsGiveTheSameText) {
   for (const char* control : {"UNICODE16,\n", "ASCII,\n"}) {
     SCOPED_TRACE(control);
@@ -40,7 +103,7 @@ TEST(CsvExport, Unicode16AndAsciiRunsGiveTheSameText) {
     job.control = control;
     job.Load("DC $name(5),\nD $name = $*,\n", "id,name\n1,Zo\xEB\n");
     ASSERT_EQ(job.Export("CSV"), 0) << job.log();
-    EXPECT_EQ(job.Text("job CSV.csv"), "\"IOBS\",\"name\"\n1,\"Zoë\",\n");
+    EXPECT_EQ(job.Text("job CSV.csv"), "\"IOBS\",\"name\"\n1,\"Zoë\"\n");
     EXPECT_EQ(job.Read("job CSV.csv").starts_with("\xFF\xFE"), control[0] == 'U');
   }
 }
@@ -55,7 +118,7 @@ TEST(MultiCodedExport, EachOptionHasItsOwnForm) {
   EXPECT_EQ(exported({kCsvBare, kOneColumn, kOk, "a"}, "a.csv"),
             "1,\"010000000100~\",\n2, ,\n3,\"000000000001~\",\n");
   EXPECT_EQ(exported({kCsv, kSpread, kLowerCase, kOk, "b"}, "b.csv"),
-            "\"iobs\",\"q_1\",\"q_2\"\n1,2,10,\n2, , ,\n3,12, ,\n");
+            "\"iobs\",\"q_1\",\"q_2\"\n1,2,10\n2, , \n3,12, \n");
   EXPECT_EQ(exported({kCsvBare, kSpread, kOneColumn, kOk, "c"}, "c.csv"),
             "1,\" 2;10\",\n2, ,\n3,\"12\",\n");
   EXPECT_EQ(exported({kFixed, kOk, "d"}, "d.asc"), "1010000000100\n2            \n3000000000001\n");
@@ -138,7 +201,10 @@ TEST(DelimitedExport, CodesAndFlagRowsKeepTheirValuesAtEveryEdge) {
   const std::string csvText = job.Text("job CSV.csv");
   const std::vector<std::string_view> csv = Split(csvText, '\n');
   ASSERT_EQ(csv.size(), std::size(lines) + 1);
-  for (std::size_t i = 0; i < std::size(lines); ++i) EXPECT_EQ(csv[i + 1], lines[i]);
+  // Below the header a line has no separator after its last value.
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    EXPECT_EQ(csv[i + 1], std::string_view(lines[i]).substr(0, lines[i].size() - 1));
+  }
 
   // The oldest SPSS writes a point for an empty value.
   ASSERT_EQ(job.Dialog({kSpssOldest, kOk, "old"}), 0) << job.log();
@@ -154,7 +220,7 @@ TEST(DelimitedExport, CodesAndFlagRowsKeepTheirValuesAtEveryEdge) {
   // Narrower fields: a code that does not fit is a row of '>'.
   job.Write("narrow.dtv", "b,S,12,S,1,0,1,\nc,S,150,S,2,0,2,\n");
   ASSERT_EQ(job.Export("CSV(DTV='narrow')"), 0) << job.log();
-  EXPECT_EQ(job.Text("job CSV.csv"), "\"b\",\"c\"\n>,>>,\n , ,\n9,99,\n>,>>,\n");
+  EXPECT_EQ(job.Text("job CSV.csv"), "\"b\",\"c\"\n>,>>\n , \n9,99\n>,>>\n");
   EXPECT_THAT(job.shown(), HasSubstr("value too big, 4 occurrences"));
 }
 

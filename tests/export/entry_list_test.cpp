@@ -38,7 +38,7 @@ TEST(EntryList, GivesTheOrderAndSizesAndPerhapsTheLocations) {
   EXPECT_EQ(job.Text("job Quantum.asc"), "1.50 12 1 3Zo\n    >>>      \n-0.2    1 2Al\n");
   EXPECT_EQ(job.Text("job CSV.csv"),
             "\"weight\",\"visits\",\"drinks_1\",\"drinks_2\",\"name\"\n"
-            "1.50,12,1,3,\"Zoë  Z , x\",\n ,>>>, , ,\"\",\n-0.2, ,1,2,\"Al\",\n");
+            "1.50,12,1,3,\"Zoë  Z , x\"\n ,>>>, , ,\"\"\n-0.2, ,1,2,\"Al\"\n");
 
   ASSERT_EQ(job.Dialog({kFixed, kEntryList, kSelectList, "wave", kUseLocations, kOk, kOk, "at"}),
             0);
@@ -63,7 +63,7 @@ TEST(EntryList, ValuesThatDoNotFitAreCountedOncePerExport) {
   }
   EXPECT_EQ(job.Text("job Quantum.asc"), " 12131\n>>>  3\n   122\n");
   EXPECT_EQ(job.Text("job CSV.csv"),
-            "\"visits\",\"drinks_1\",\"drinks_2\",\"rating\"\n12,1,3,1,\n>>>, , ,3,\n ,1,2,2,\n");
+            "\"visits\",\"drinks_1\",\"drinks_2\",\"rating\"\n12,1,3,1\n>>>, , ,3\n ,1,2,2\n");
 
   for (const std::string request : {"QUANTUM(DTV='wide')", "CSV(DTV='wide')", "QUANTUM", "CSV"}) {
     SCOPED_TRACE(request);

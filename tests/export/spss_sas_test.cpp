@@ -75,6 +75,50 @@ TEST(SpssExport, EmptyValuesKeepTheirPlacesWhereverALineBreaks) {
   }
 }
 
+TEST(SpssExport, RealsShowTheDecimalsOfTheDataFile) {
+  ExportJob job;
+  job.Load("DW $w = $*,\n", "id,w\n1,0.25\n2,1.875\n3,-0.5\n");
+  job.Write("two.dtv", "IOBS,I,0,I,1,0,0,\nw,W,0,W,5,2,0,\n");
+  job.Write("many.dtv", "IOBS,I,0,I,1,0,0,\nw,W,0,W,30,20,0,\n");
+  job.Write("wide.dtv", "IOBS,I,0,I,1,0,0,\nw,W,0,W,45,4,0,\n");
+  const struct {
+    const char *request, *format, *listed;
+  } cases[] = {
+      {"SPSS", "(f7.4)", "1,.2500\n2,1.8750\n3,-.5000\n"},
+      {"SPSS(DTV='two')", "(f5.2)", "1,.25\n2,1.88\n3,-.50\n"},
+      // More decimals than SPSS can show.
+      {"SPSS(DTV='many')", "(f30.16)",
+       "1,.2500000000000000\n2,1.8750000000000000\n3,-.5000000000000000\n"},
+      {"SPSS(DTV='wide')", "(f40.4)", "1,.2500\n2,1.8750\n3,-.5000\n"},
+  };
+  for (const auto& [request, format, listed] : cases) {
+    SCOPED_TRACE(request);
+    ASSERT_EQ(job.Export(request), 0) << job.log();
+    EXPECT_THAT(job.Text("job SPSS.sps"), HasSubstr(std::string(" w ") + format + "\n"));
+    EXPECT_THAT(Pspp(job, {"job SPSS.sps"}, "LIST.\n"),
+                HasSubstr(std::string("IOBS,w\n") + listed));
+  }
+}
+
+TEST(SpssExport, ATextTooLongForALineIsWrittenWholeOnALongerOne) {
+  const struct {
+    std::string_view variant;
+    int length;
+  } cases[] = {{kSpss12, 1100}, {kSpss8, 300}};
+  for (const auto& [variant, length] : cases) {
+    SCOPED_TRACE(length);
+    const std::string text(length, 'x');
+    ExportJob job;
+    job.Load(Format("DI $n = $*,\nDC $t(%d),\nD $t = $*,\nDI $after = $*,\n", length),
+             "id,n,t,after\n1,5," + text + ",6\n");
+    ASSERT_EQ(job.Dialog({variant, kOk, "long"}), 0) << job.log();
+    EXPECT_EQ(job.Text("long.txt"), "1,5\n\"" + text + "\"\n6\n");
+    if (variant == kSpss8) DropMemorySetting(job, "long.sps");
+    Pspp(job, {"long.sps"}, kSaveValues);
+    EXPECT_EQ(job.Read("values.csv"), "1,5," + text + ",6\n");
+  }
+}
+
 TEST(SpssExport, AwkwardNamesAndLabelsStillLoad) {
   const std::string longName(65, 'n');
   ExportJob job;

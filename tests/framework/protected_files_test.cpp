@@ -132,7 +132,7 @@ TEST(ProtectedFiles, LaterPhasesGiveWhatAWholeRunGives) {
               HasSubstr("Total                        3\n\n    1                        1\n"
                         "                            33%\n\n    2                        2\n"
                         "                            67%\n"));
-  ASSERT_THAT(job.Text("job CSV.csv"), HasSubstr("\n1,1,\n2,2,\n3,2,\n"));
+  ASSERT_THAT(job.Text("job CSV.csv"), HasSubstr("\n1,1\n2,2\n3,2\n"));
 
   for (const std::string_view code : {"as compiled", "none"}) {
     SCOPED_TRACE(code);

@@ -61,7 +61,7 @@ std::string HeaderLine(const ExportCtx& ex) {
 }
 
 int WriteDelimited(ExportCtx& ex, TextFile& file) {
-  const bool hasHeader = ex.format.type == ExportType::Csv && ex.format.variant == kCsvWithHeader;
+  const bool hasHeader = ex.format.HasHeader();
   if (hasHeader && ZQWriteText(ex.run, file, Encoding::Utf8, HeaderLine(ex)) != 0) return -1;
   DelimitedLines lines(ex);
   if (WriteRecords(ex, file, lines) != 0) return -1;

@@ -82,8 +82,10 @@ DelimitedLines::DelimitedLines(const ExportCtx& ex)
       textForm_(TextFormOf(kIdfVersion, ex.run.zqvars.utf8Text)),
       maxLine_(static_cast<std::ptrdiff_t>(ex.format.MaxLine())) {
   const bool spss = ex.format.type == ExportType::Spss;
-  dropsLastSeparator_ = spss && ex.format.variant > kSpssOldest;
-  emptyValue_ = spss && !dropsLastSeparator_ ? kSpssMissing : ' ';
+  marksLastEmpty_ = spss && ex.format.variant > kSpssOldest;
+  // Below a header a line has as many fields as the header, so none after the last.
+  dropsLastSeparator_ = marksLastEmpty_ || ex.format.HasHeader();
+  emptyValue_ = spss && !marksLastEmpty_ ? kSpssMissing : ' ';
 
   codeTexts_[0] = {{emptyValue_, ex.separator}, kFlagFieldBytes};
   for (std::size_t code = 1; code < codeTexts_.size(); ++code) {
@@ -131,7 +133,8 @@ void DelimitedLines::PlanSteps() {
                        kMostPunctuation;
     }
   }
-  breaksLines_ = mostLineBytes >= static_cast<std::size_t>(maxLine_);
+  // The header is one line, so the respondent below it must be too.
+  breaksLines_ = !ex_.format.HasHeader() && mostLineBytes >= static_cast<std::size_t>(maxLine_);
 }
 
 std::size_t DelimitedLines::MostBytes() const {
@@ -206,7 +209,7 @@ char* DelimitedLines::EndLine(const char* line, char* out) {
   if (dropsLastSeparator_ && out != line) {
     --out;
     // A blank at the end of a line would not count as a value, and all that follow would shift.
-    if (out[-1] == emptyValue_) out[-1] = kSpssMissing;
+    if (marksLastEmpty_ && out[-1] == emptyValue_) out[-1] = kSpssMissing;
   }
   longestLine_ = std::max(longestLine_, static_cast<std::size_t>(out - line));
   return std::ranges::copy(kLineEnd, out).out;

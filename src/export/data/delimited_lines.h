@@ -1,5 +1,5 @@
 // The data lines of CSV, SPSS and SAS, in UTF-8. A respondent begins a line, and goes on in the
-// next before any field that would make it too long.
+// next before any field that would make it too long, unless a header line names the fields.
 #pragma once
 
 #include <array>
@@ -74,6 +74,7 @@ class DelimitedLines {
   std::ptrdiff_t maxLine_;
   char emptyValue_;
   bool dropsLastSeparator_;
+  bool marksLastEmpty_;  // A line that would end in an empty value ends in a point instead.
   std::vector<Step> steps_;
   std::vector<CodeField> codes_;
   // Whether a respondent's values could ever be too long for one line.

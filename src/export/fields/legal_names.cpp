@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kSpssReserved[] = {"all", "and", "by",  "eq", "ge", "gt",  "le",
                                               "lt",  "ne",  "not", "or", "to", "with"};
 constexpr std::string_view kSasReserved[] = {"all"};
+// A CSV header takes any name, but two columns of the same name could not be told apart.
+constexpr char kHeaderPrefix = '@';
 
 struct NameRules {
   std::span<const std::string_view> reserved;
@@ -57,9 +59,13 @@ bool Take(NameRegister& names, const std::string& name, int count) {
   return true;
 }
 
-// No name that was kept begins with the prefix, so a numbered name is always free.
-std::string Renamed(NameRegister& names, const NameRules& rules, const std::string& name) {
-  std::string numbered = rules.numberedPrefix + std::to_string(names.renamings.size() + 1);
+// In SPSS and SAS no name that was kept begins with the prefix, so the first number is free. A CSV
+// name can be anything, so a number that a name already has is passed over.
+std::string Renamed(NameRegister& names, char prefix, const std::string& name, int count) {
+  std::string numbered;
+  do {
+    numbered = prefix + std::to_string(++names.lastNumber);
+  } while (!Take(names, numbered, count));
   names.renamings.push_back(name + " Renamed " + numbered);
   return numbered;
 }
@@ -72,6 +78,9 @@ std::string SlotName(const std::string& varName, int slot, int count) {
 
 std::string EX_LegaliseName(ExportCtx& ex, const std::string& name, const ExportField& field,
                             int count) {
+  if (ex.format.HasHeader()) {
+    return Take(ex.names, name, count) ? name : Renamed(ex.names, kHeaderPrefix, name, count);
+  }
   if (ex.format.type != ExportType::Spss && ex.format.type != ExportType::Sas) return name;
   const NameRules rules = RulesOf(ex.format);
   const std::string mended = Mended(rules, name);
@@ -79,14 +88,14 @@ std::string EX_LegaliseName(ExportCtx& ex, const std::string& name, const Export
       field.kind == VarType::Multi ? 1 + std::to_string(std::max(field.length, count)).size() : 0;
   const bool kept = IsWellFormed(rules, mended) && mended.size() + suffixLength <= rules.longest &&
                     Take(ex.names, mended, count);
-  return kept ? mended : Renamed(ex.names, rules, name);
+  return kept ? mended : Renamed(ex.names, rules.numberedPrefix, name, count);
 }
 
 std::string ScoreName(ExportCtx& ex, const std::string& varName) {
   const NameRules rules = RulesOf(ex.format);
   const std::string name = varName + "SCORE";
   const bool kept = name.size() <= rules.longest && Take(ex.names, name, 1);
-  return kept ? name : Renamed(ex.names, rules, name);
+  return kept ? name : Renamed(ex.names, rules.numberedPrefix, name, 1);
 }
 
 std::string SasDataSetName(const ExportFormat& format, std::string_view text) {

@@ -1,5 +1,6 @@
-// Names that SPSS and SAS accept. A name that cannot be mended, is too long or is already in use
-// gives way to a numbered one, and the Map file records the change.
+// Names that SPSS and SAS accept, and that a CSV header can tell apart. A name that cannot be
+// mended, is too long or is already in use gives way to a numbered one, and the Map file records
+// the change.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace zq::exporter {
 std::string SlotName(const std::string& varName, int slot, int count);
 
 // The name for a variable that gives `count` fields like this one, whose names are thereby taken.
-// Other formats keep the name as it is.
+// A CSV header only renames a name in use; other formats keep the name as it is.
 std::string EX_LegaliseName(ExportCtx& ex, const std::string& name, const ExportField& field,
                             int count);
 

@@ -1,5 +1,7 @@
 // The SPSS syntax file. Only a command starts in the first column, so that no variable's name can
 // be taken for one, and a command without lines is left out.
+#include <algorithm>
+
 #include "export/fields/legal_names.h"
 #include "export/metadata/syntax_labels.h"
 #include "export/metadata/writers.h"
@@ -69,8 +71,18 @@ int WriteSection(SyntaxFile& file, std::string_view command, const std::vector<F
   return 0;
 }
 
+// As wide as the data file's values and with their decimals, within what SPSS can show.
+std::string RealFormat(const ExportField& field) {
+  constexpr int kMostWidth = 40;
+  constexpr int kMostDecimals = 16;
+  const int decimals = std::min(field.decimals, kMostDecimals);
+  const int width = std::clamp(field.width, decimals + 1, kMostWidth);
+  return Format("(f%d.%d)", width, decimals);
+}
+
 std::string InputFormat(const ExportField& field) {
   if (field.HoldsFlags()) return "(n1)";
+  if (field.kind == VarType::Real) return RealFormat(field);
   return field.kind == VarType::Character ? Format("(a%d)", field.length) : "(f10.0)";
 }
 
