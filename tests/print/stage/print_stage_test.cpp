@@ -36,6 +36,17 @@ TEST_F(PrintStage, PrintsTheTablesOfAnotherRunUnderItsMinShow) {
   EXPECT_EQ(Squeezed(job.Text("other Tables.txt")), "Total|A ~|B 8|C -|D 10");
 }
 
+TEST_F(PrintStage, TheIndexFileIsAPrintStageForTheSameTables) {
+  Print("FORMAT=TID/NDIS, T #T (ID='O''Brien''s') = $q *, T #U = $q *,", "CC=NONE, INX");
+  const std::string index = job.Text("job Index.txt");
+  EXPECT_THAT(index, HasSubstr(" pt #T        (id='O''Brien''s           ') (f=spn1),\n"));
+  job.Write("again.stp", "START CONTROL,\nITF='job',\nCC=NONE,\nFINISH CONTROL,\nSTART PRINT,\n" +
+                             index + "FINISH PRINT,\n");
+  ASSERT_EQ(job.RunFile("again.stp"), 0) << job.log();
+  EXPECT_EQ(Squeezed(job.Text("again Tables.txt")),
+            "Table O'Brien's|Total|Total 20|Table U|Total|Total 20");
+}
+
 TEST_F(PrintStage, NumbersTables) {
   EXPECT_EQ(Squeeze(R"(FORMAT=TID/NDIS/NPTR/NPTC,
 T #T12A (F=NAID) = $q *,
