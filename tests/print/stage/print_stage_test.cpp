@@ -10,6 +10,7 @@ namespace zq::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class PrintStage : public SmallSurvey {
  protected:
@@ -45,6 +46,15 @@ TEST_F(PrintStage, TheIndexFileIsAPrintStageForTheSameTables) {
   ASSERT_EQ(job.RunFile("again.stp"), 0) << job.log();
   EXPECT_EQ(Squeezed(job.Text("again Tables.txt")),
             "Table O'Brien's|Total|Total 20|Table U|Total|Total 20");
+}
+
+// Its texts are there for a print stage that prints it; only a table printed here is warned of.
+TEST_F(PrintStage, ATableLeftUnprintedTakesTheTextsOfItsVariables) {
+  EXPECT_EQ(Squeeze("FORMAT=NPTR, VT $q = 'Answers', T #OFF (F=NPTB) = $q * $g,"
+                    "T #BARE (F=NPTB) = $n *,",
+                    "", "START PRINT, PT #OFF (F=PTB), FINISH PRINT,"),
+            "Answers|Total X Y Z|A 2 1 1 -|B 8 6 2 -|C - - - -|D 10 3 7 -");
+  EXPECT_THAT(job.Text("job Listing.txt"), Not(HasSubstr("Text needed")));
 }
 
 TEST_F(PrintStage, NumbersTables) {
