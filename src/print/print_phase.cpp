@@ -59,6 +59,7 @@ void StartCounters(COMPRI& pr) {
   if (first.opt.Number(Opt::SPN) > 0) pages.pageNumber = first.opt.Number(Opt::SPN) - 1;
   pages.tpid = pages.tphid = 0;
   pages.continuationPage = false;
+  pages.unitStart.reset();
   pages.totalCell = PR_FetchRow(first, kBaseRow).weighted[kTotalPosition];
 }
 
@@ -83,6 +84,7 @@ void WriteUnit(COMPRI& pr, PagePrinter& printer) {
   if (run.spreadsheet && !Stopped(run)) PR_CsvTable(pr);
   if (run.zqvars.xtabml && !Stopped(run)) XT_WriteTable(pr);
   if (!run.noTables && !Stopped(run)) PR_PrintPages(pr, printer);
+  PR_CsvWriteTable(pr);
 }
 
 // Returns -1 when the print stage is faulty; the tables before the fault have been printed.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@
 
 namespace zq::print {
 
+// A page of the tables file: how many pages the run has begun up to it, and its number.
+struct PagePlace {
+  int sequence = 0;
+  int number = 0;
+};
+
 // What the placeholders of a text show.
 struct PageCounters {
   int pageNumber = 0;  // Of the current page; SPN sets it.
@@ -27,6 +34,7 @@ struct PageCounters {
   int tphid = 0;  // Its panel of columns, from 0.
   bool continuationPage = false;
   double totalCell = 0;
+  std::optional<PagePlace> unitStart;  // The page the unit begins on, once it has been placed.
 };
 
 struct COMPRI {

@@ -96,6 +96,7 @@ TEST_F(Database, NamesAreTakenExactly) {
       "[*DBOPEN f=größen.mdb][*DBLOOP r=f;A_B][r.GRÖßE][*DBEND r][*DBCOLUMN n=f;a_b;other] [n]";
   EXPECT_EQ(Expand(job, script), "groß € 0");
   EXPECT_EQ(Expand(job, Utf8ToAnsi(script), "ASCII"), "groß € 0");
+  EXPECT_EQ(Expand(job, script, "ASCII"), "groß € 0") << "the script in UTF-8 without a mark";
 }
 
 TEST_F(Database, ACellWithoutDataDoesNotEndTheTable) {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "platform/code_page.h"
 #include "preproc/expansion.h"
 #include "support/faulty_files.h"
 
@@ -50,6 +51,19 @@ TEST(Files, AreIncludedInPlace) {
   ExpectFaults(
       job, "",
       {{"[*INCLUDE common]", 123, job.Path("common.stp")}, {"[*INCLUDE self]", 305, "self.stp"}});
+}
+
+// Ω is beyond Windows-1252, in which ASCII holds texts. A file in UTF-8 shows it by its other
+// characters; one in Windows-1252 cannot have Ω.
+TEST(Files, MayBeInUtf8OrWindows1252WithoutAMark) {
+  Job job;
+  job.Write("utf8.stp", "Géneros € Ω");
+  job.Write("ansi.stp", Utf8ToAnsi("Géneros €"));
+  job.Write("marked.stp", "\xEF\xBB\xBFGéneros Ω");
+  job.Write("plain.stp", "Generos");
+  const std::string script = "[*IN utf8]|[*IN ansi]|[*IN marked]|[*IN plain]";
+  EXPECT_EQ(Expand(job, script), "Géneros € Ω|Géneros €|Géneros Ω|Generos");
+  EXPECT_EQ(Expand(job, script, "ASCII"), "Géneros € ?|Géneros €|Géneros ?|Generos");
 }
 
 TEST(Files, HaveTheirLineFeedsCounted) {

@@ -63,8 +63,9 @@ int rttxchk(COMRTI& rt) {
        number < tables.entries.size(); ++number) {
     TableDirEntry& table = tables.entries[number];
     const FormatOptions options = rtfmtld(rt, table);
-    if (!options.IsOn(Opt::PTB)) continue;
+    // A table that is not printed now can still be printed by a print stage.
     CompleteTexts(rt, table, options);
+    if (!options.IsOn(Opt::PTB)) continue;
     missing += ReportMissingTexts(rt, table, tables.definedAt[number], options.IsOn(Opt::CON));
   }
   return missing;

@@ -116,9 +116,15 @@ struct StoredText {
   std::string bytes;
 };
 
-// Tells the encoding and strips the marks at both ends. An unmarked file that is wanted as ANSI is
-// taken to be that; otherwise it counts as UTF-8 when it can be read as such.
-StoredText Recognise(std::string bytes, Encoding wanted) {
+// How a file without a byte-order mark is told to be UTF-8.
+enum class UnmarkedUtf8 {
+  UnlessAnsiWanted,  // When it can be read as such, unless it is wanted as ANSI.
+  WhenItShows,       // Also when it is wanted as ANSI, if it holds a character beyond ASCII.
+};
+
+// Tells the encoding and strips the marks at both ends.
+StoredText Recognise(std::string bytes, Encoding wanted,
+                     UnmarkedUtf8 rule = UnmarkedUtf8::UnlessAnsiWanted) {
   if (bytes.size() > kUtf16Mark.size() && bytes.starts_with(kUtf16Mark)) {
     bytes.erase(0, kUtf16Mark.size());
     bytes.resize(bytes.size() / 2 * 2);
@@ -131,7 +137,9 @@ StoredText Recognise(std::string bytes, Encoding wanted) {
   const bool marked = bytes.starts_with(kUtf8Mark);
   if (marked) bytes.erase(0, kUtf8Mark.size());
   bytes.resize(bytes.find_last_not_of(kCtrlZ) + 1);
-  const bool utf8 = marked || (wanted != Encoding::Ansi && IsUtf8Text(bytes));
+  bool ascii = true;
+  const bool utf8 = marked || (wanted != Encoding::Ansi && IsUtf8Text(bytes)) ||
+                    (rule == UnmarkedUtf8::WhenItShows && IsUtf8Text(bytes, &ascii) && !ascii);
   return {utf8 ? Encoding::Utf8 : Encoding::Ansi, std::move(bytes)};
 }
 
@@ -142,10 +150,11 @@ int ConversionCode(Encoding from, Encoding to) {
 }
 
 std::optional<StoredText> ReadStoredText(RunContext& run, std::string_view path, Encoding wanted,
-                                         Encoding* found) {
+                                         Encoding* found,
+                                         UnmarkedUtf8 rule = UnmarkedUtf8::UnlessAnsiWanted) {
   std::optional<std::string> bytes = ReadAllBytes(run, path);
   if (!bytes) return std::nullopt;
-  StoredText text = Recognise(std::move(*bytes), wanted);
+  StoredText text = Recognise(std::move(*bytes), wanted, rule);
   if (found) *found = text.encoding;
   if (run.info && text.encoding != wanted && !text.bytes.empty()) {
     LogLong(run, LogLevel::Info, "File conversion code", ConversionCode(text.encoding, wanted));
@@ -292,12 +301,26 @@ void ZQDeleteFile(RunContext& run, std::string_view path) {
   if (Files().Exists(path, Spelling::Exact) && !IsInput(run, path)) Files().Remove(path);
 }
 
-std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view path, Encoding wanted,
-                                           Encoding* found) {
-  std::optional<StoredText> text = ReadStoredText(run, path, wanted, found);
+namespace {
+
+std::optional<std::string> ReadConverted(RunContext& run, std::string_view path, Encoding wanted,
+                                         Encoding* found, UnmarkedUtf8 rule) {
+  std::optional<StoredText> text = ReadStoredText(run, path, wanted, found, rule);
   if (!text) return std::nullopt;
   if (text->encoding == wanted) return std::move(text->bytes);
   return Encode(wanted, Widen(text->encoding, text->bytes));
+}
+
+}  // namespace
+
+std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view path, Encoding wanted,
+                                           Encoding* found) {
+  return ReadConverted(run, path, wanted, found, UnmarkedUtf8::UnlessAnsiWanted);
+}
+
+std::optional<std::string> ZQReadScriptFile(RunContext& run, std::string_view path,
+                                            Encoding wanted) {
+  return ReadConverted(run, path, wanted, nullptr, UnmarkedUtf8::WhenItShows);
 }
 
 std::string DecodeText(std::string bytes) {

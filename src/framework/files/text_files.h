@@ -103,6 +103,11 @@ void ZQDeleteFile(RunContext& run, std::string_view path);
 std::optional<std::string> ZQReadWholeFile(RunContext& run, std::string_view path, Encoding wanted,
                                            Encoding* found = nullptr);
 
+// The same for a script or a file that it includes, which may be in UTF-8 without a mark: such a
+// file is told by a character beyond ASCII that is written in UTF-8, also when ANSI is wanted.
+std::optional<std::string> ZQReadScriptFile(RunContext& run, std::string_view path,
+                                            Encoding wanted);
+
 // The bytes of a text file as UTF-8, decoded as ZQReadWholeFile does.
 std::string DecodeText(std::string bytes);
 

@@ -30,7 +30,7 @@ std::string LocateSource(const ZQPPVARS& pp, std::string_view name) {
 }
 
 int LoadSource(ZQPPVARS& pp, const std::string& path, PPSource& source) {
-  std::optional<std::string> text = ZQReadWholeFile(pp.run, path, TextEncoding(pp.run));
+  std::optional<std::string> text = ZQReadScriptFile(pp.run, path, TextEncoding(pp.run));
   if (!text) return PPFailW(pp, ScriptError::UnableToOpenFile, Utf8ToWide(path));
   if (text->empty()) {
     ZQError(pp.run, ScriptError::EmptyFile, Utf8ToWide(path));

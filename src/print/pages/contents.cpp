@@ -104,8 +104,10 @@ void CreateIndexFile(COMPRI& pr, TextFile& index) {
 
 void WriteIndexLine(COMPRI& pr, TextFile& index, const TablePart& part) {
   if (!index.IsOpen() || Stopped(pr.run)) return;
-  const std::string line = Format(" pt #%-8s (id='%-20s') (f=spn%d),\r\n", part.entry.name.c_str(),
-                                  part.outputId.c_str(), pr.pages.pageNumber);
+  // The line is a statement of a print stage, so a quote in the id is doubled.
+  const std::string id = Quoted(Format("%-20s", part.outputId.c_str()), '\'');
+  const std::string line = Format(" pt #%-8s (id=%s) (f=spn%d),\r\n", part.entry.name.c_str(),
+                                  id.c_str(), pr.pages.pageNumber);
   if (ZQWriteText(pr.run, index, TextEncoding(pr.run), line) != 0) FailPrinting(pr);
 }
 

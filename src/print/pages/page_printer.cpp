@@ -201,6 +201,7 @@ void PanelPrinter::Print() {
   const bool joined = JoinCurrentPage();
   if (!joined || IsFirstPanel()) ++pr_.pages.tpid;
   if (!joined) PR_NewTablePage();
+  if (IsFirstPanel()) pr_.pages.unitStart = PagePlace{pr_.pages.pageCount, pr_.pages.pageNumber};
   if (IsFirstPanel() && first_.opt.IsOn(Opt::TOC)) {
     PR_ContentsEntry(pr_, printer_.contents, first_, printer_.bodyLines);
   }

@@ -146,18 +146,18 @@ void PR_CsvInfo(Sheet& sheet) {
   const COMPRI& pr = sheet.pr;
   const TablePart& part = *sheet.part;
   if (!pr.run.csvOpt.informationLines) return;
-  const std::u16string cells[] = {
+  const std::u16string before[] = {
       QuotedIfNeeded(pr, TextToWide(pr.run, part.hashName)),
       NumberCell(ShownRowCount(part)),
       NumberCell(std::ssize(sheet.columns)),
-      NumberCell(pr.pages.pageCount + 1),
-      NumberCell(pr.pages.pageNumber + 1),
+  };
+  const std::u16string after[] = {
       Quoted(part.IsStatisticsTable() ? u"STA"
              : part.IsValueTable()    ? u"VDT"
                                       : u"DIS"),
       QuotedIfNeeded(pr, ChangedOptions(pr, part)),
   };
-  AddLine(sheet, u"IN", cells);
+  AddLineWithPage(sheet, u"IN", before, after);
 }
 
 }  // namespace zq::print

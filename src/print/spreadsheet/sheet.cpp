@@ -6,13 +6,19 @@
 namespace zq::print {
 namespace {
 
-void AddCells(Sheet& sheet, std::u16string_view codeCell, std::span<const std::u16string> cells) {
+// Without the line end.
+std::u16string LineText(const Sheet& sheet, std::u16string_view codeCell,
+                        std::span<const std::u16string> cells) {
   std::u16string line(codeCell);
   for (const std::u16string& cell : cells) {
     line += static_cast<char16_t>(sheet.pr.run.zqvars.fieldSep);
     line += cell;
   }
-  sheet.text += OutputText(*sheet.part, line);
+  return OutputText(*sheet.part, line);
+}
+
+void AddCells(Sheet& sheet, std::u16string_view codeCell, std::span<const std::u16string> cells) {
+  sheet.text += LineText(sheet, codeCell, cells);
   sheet.text += u"\r\n";
 }
 
@@ -38,6 +44,14 @@ std::vector<std::u16string> LabelAndColumns(const Sheet& sheet, const std::u16st
 
 void AddLine(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> cells) {
   AddCells(sheet, Quoted(code), cells);
+}
+
+void AddLineWithPage(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> before,
+                     std::span<const std::u16string> after) {
+  sheet.text += LineText(sheet, Quoted(code), before);
+  sheet.pageSlots.push_back(sheet.text.size());
+  sheet.text += LineText(sheet, u"", after);
+  sheet.text += u"\r\n";
 }
 
 std::u16string PR_CsvTextLines(const Sheet& sheet, const Composition& text, std::size_t limit) {

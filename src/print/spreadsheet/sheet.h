@@ -27,6 +27,7 @@ struct Sheet {
   std::optional<PercentKind> csvPctKind;  // The percentage that stands beside the figures.
   bool marksPending = false;              // No line has yet shown the marks of the current row.
   std::u16string text;
+  std::vector<std::size_t> pageSlots;  // Where the cells of the unit's first page go.
 };
 
 // The cell that a line has for a column.
@@ -41,6 +42,11 @@ struct ColumnCells {
 
 // The quoted code, then the cells as they are given.
 void AddLine(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> cells = {});
+
+// The same, with the cells of the page on which the unit begins between `before` and `after`. They
+// are filled in when the pages are known.
+void AddLineWithPage(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> before,
+                     std::span<const std::u16string> after);
 
 // The text as one quoted cell.
 std::u16string PR_CsvTextLines(const Sheet& sheet, const Composition& text, std::size_t limit);

@@ -5,6 +5,7 @@
 
 #include "framework/files/output_names.h"
 #include "framework/messages/reports.h"
+#include "framework/text/run_text.h"
 #include "print/data_files.h"
 #include "print/figures/cell_rules.h"
 #include "print/spreadsheet/cell_text.h"
@@ -133,7 +134,22 @@ void PR_CsvTable(COMPRI& pr) {
   AddRows(sheet);
   AddFoot(sheet);
   AddLine(sheet, u"TE");
-  if (ZQWriteText(pr.run, pr.csv.file, sheet.text) != 0) FailPrinting(pr);
+  pr.csv.unitText = std::move(sheet.text);
+  pr.csv.pageSlots = std::move(sheet.pageSlots);
+}
+
+// Without pages the unit would begin on the next page.
+void PR_CsvWriteTable(COMPRI& pr) {
+  if (pr.csv.unitText.empty()) return;
+  std::u16string text = std::exchange(pr.csv.unitText, {});
+  const std::vector<std::size_t> slots = std::exchange(pr.csv.pageSlots, {});
+  const PagePlace start =
+      pr.pages.unitStart.value_or(PagePlace{pr.pages.pageCount + 1, pr.pages.pageNumber + 1});
+  const auto separator = static_cast<char16_t>(pr.run.zqvars.fieldSep);
+  const std::u16string cells = separator + Utf8ToWide(std::to_string(start.sequence)) + separator +
+                               Utf8ToWide(std::to_string(start.number));
+  for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) text.insert(*slot, cells);
+  if (ZQWriteText(pr.run, pr.csv.file, text) != 0) FailPrinting(pr);
 }
 
 void PR_CsvClose(COMPRI& pr) { EndDataFile(pr, pr.csv.file, u"\"EN\"\r\n"); }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/files/text_files.h"
 
@@ -19,10 +22,17 @@ struct SpreadsheetFile {
   std::optional<std::int64_t> jobFooterPos;
   std::array<int, 4> csvLevels{};  // SLA to SLD of the first table.
   bool csvLevelsChanged = false;  // Other levels were met under the letter G: the output has ended.
+  // The lines of the current unit, kept until its pages are printed, and the places in them of
+  // the cells that name the page on which the unit begins.
+  std::u16string unitText;
+  std::vector<std::size_t> pageSlots;
 };
 
-// Writes the current print unit.
+// Gathers the lines of the current print unit.
 void PR_CsvTable(COMPRI& pr);
+
+// Writes the lines that PR_CsvTable gathered, once the pages of the unit are printed, if they are.
+void PR_CsvWriteTable(COMPRI& pr);
 
 // Writes the last line and closes the file, if it is open.
 void PR_CsvClose(COMPRI& pr);

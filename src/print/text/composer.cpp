@@ -22,8 +22,17 @@ constexpr std::size_t kMostUnderlinedCharacters = 4096;
 constexpr std::size_t kQuotedCharacters = 60;
 
 constexpr std::u16string_view kTestMark = u"+?+";
-constexpr std::u16string_view kMarkupTags[] = {u"<br>", u"<b>",  u"<i>",  u"<ul>",
-                                               u"</b>", u"</i>", u"</ul>"};
+// Written after the '<' that opens them.
+constexpr std::u16string_view kMarkupTags[] = {u"br>", u"b>",  u"i>",  u"ul>",
+                                               u"/b>", u"/i>", u"/ul>"};
+
+// The length of the markup tag that `rest`, the text behind a '<', begins with; 0 for none.
+std::size_t MarkupTagLength(std::u16string_view rest) {
+  for (const std::u16string_view tag : kMarkupTags) {
+    if (rest.starts_with(tag)) return tag.size();
+  }
+  return 0;
+}
 
 class Composer {
  public:
@@ -72,10 +81,8 @@ void Composer::AddLiteral(std::u16string_view text) {
 }
 
 void Composer::AddScriptText(std::string_view stored) {
-  std::u16string text = TextToWide(pr_.run, CutUtf8(stored, kMostPartBytes));
-  if (style_.target == TextTarget::Page && text.find(u'<') != text.npos) {
-    for (const std::u16string_view tag : kMarkupTags) RemoveTagW(text, tag);
-  }
+  const std::u16string text = TextToWide(pr_.run, CutUtf8(stored, kMostPartBytes));
+  const bool dropsMarkup = style_.target == TextTarget::Page;
   const std::u16string_view specials = part_.opt.IsOn(Opt::UAU) ? u"`<_" : u"`<";
 
   for (std::u16string_view rest = text;;) {
@@ -89,6 +96,8 @@ void Composer::AddScriptText(std::string_view stored) {
     } else if (special == u'`' || rest.starts_with(u'<')) {
       AddLiteral(rest.substr(0, 1));
       rest.remove_prefix(std::min<std::size_t>(1, rest.size()));
+    } else if (const std::size_t tag = dropsMarkup ? MarkupTagLength(rest) : 0; tag > 0) {
+      rest.remove_prefix(tag);
     } else {
       AddLiteral(PR_Placeholder(pr_, part_, style_, rest, LastLine()).value_or(u"<"));
     }

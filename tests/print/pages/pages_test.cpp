@@ -240,6 +240,22 @@ T #SECOND (F=NDIS)(ID='2b') = $q *, IT = 'More',
             " pt #MORE     (id='2b                  ') (f=spn10),\n");
 }
 
+// Two tables fit on a page, so the third begins the second page.
+TEST_F(Pages, TheSpreadsheetGivesThePageOnWhichEachTableBegins) {
+  Print("FORMAT=LBT2/LPP19/LBR0/TOC, T #T = $q *, T #U = $q *, T #V = $q *,",
+        "FIRSTPAGE, INX, CSV2I");
+  const std::string sheet = job.Text("job Tables.csv");
+  std::vector<std::string> pages;
+  for (const std::string_view line : Split(sheet, '\n')) {
+    if (!line.starts_with("\"IN\"")) continue;
+    const std::vector<std::string_view> cells = Split(line, ',');
+    pages.push_back(std::string(cells[4]) + ' ' + std::string(cells[5]));
+  }
+  EXPECT_THAT(pages, testing::ElementsAre("1 1", "1 1", "2 2"));
+  EXPECT_THAT(job.Text("job Index.txt"),
+              HasSubstr("(f=spn1),\n pt #V        (id='V                   ') (f=spn2)"));
+}
+
 // The page number stands at a fixed place unless the id reaches it, as ids of 8 or more do.
 TEST_F(Pages, ContentsGiveEachIdWholeBeforeItsPage) {
   Print(R"(FORMAT=TOC/NDIS,

@@ -10,6 +10,7 @@ namespace zq::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class PrintStage : public SmallSurvey {
  protected:
@@ -34,6 +35,26 @@ TEST_F(PrintStage, PrintsTheTablesOfAnotherRunUnderItsMinShow) {
             "START PRINT, PT #T, FINISH PRINT,\n");
   ASSERT_EQ(job.RunFile("other.stp"), 0) << job.log();
   EXPECT_EQ(Squeezed(job.Text("other Tables.txt")), "Total|A ~|B 8|C -|D 10");
+}
+
+TEST_F(PrintStage, TheIndexFileIsAPrintStageForTheSameTables) {
+  Print("FORMAT=TID/NDIS, T #T (ID='O''Brien''s') = $q *, T #U = $q *,", "CC=NONE, INX");
+  const std::string index = job.Text("job Index.txt");
+  EXPECT_THAT(index, HasSubstr(" pt #T        (id='O''Brien''s           ') (f=spn1),\n"));
+  job.Write("again.stp", "START CONTROL,\nITF='job',\nCC=NONE,\nFINISH CONTROL,\nSTART PRINT,\n" +
+                             index + "FINISH PRINT,\n");
+  ASSERT_EQ(job.RunFile("again.stp"), 0) << job.log();
+  EXPECT_EQ(Squeezed(job.Text("again Tables.txt")),
+            "Table O'Brien's|Total|Total 20|Table U|Total|Total 20");
+}
+
+// Its texts are there for a print stage that prints it; only a table printed here is warned of.
+TEST_F(PrintStage, ATableLeftUnprintedTakesTheTextsOfItsVariables) {
+  EXPECT_EQ(Squeeze("FORMAT=NPTR, VT $q = 'Answers', T #OFF (F=NPTB) = $q * $g,"
+                    "T #BARE (F=NPTB) = $n *,",
+                    "", "START PRINT, PT #OFF (F=PTB), FINISH PRINT,"),
+            "Answers|Total X Y Z|A 2 1 1 -|B 8 6 2 -|C - - - -|D 10 3 7 -");
+  EXPECT_THAT(job.Text("job Listing.txt"), Not(HasSubstr("Text needed")));
 }
 
 TEST_F(PrintStage, NumbersTables) {

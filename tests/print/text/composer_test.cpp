@@ -24,6 +24,12 @@ IT = '<&TID> <&TBLID> <&PAG><&TPHID> <&TOTALCELL> a<<b `<&PAG> <&ODD><&CONTINUAT
   EXPECT_TRUE(Logged("Unrecognised label control"));
 }
 
+TEST_F(Texts, EscapedMarkupTagsPrintAsWritten) {
+  EXPECT_THAT(Print("T #T = $q *, IT = 'a`<b>b `<i>c <<b>d <</ul>e `<br>',"),
+              HasSubstr("\na<b>b <i>c <b>d </ul>e <br>\n"));
+  EXPECT_EQ(job.status().printErrors, 0) << job.log();
+}
+
 TEST_F(Texts, EachPrintOfATableReportsItsOwnFaults) {
   Print("T #T = $q *, IT = '<&ODD>',", "FIRSTPAGE",
         "START PRINT, PT #T (ID='one'), PT #T (ID='two'), PT #T (ID='two'), FINISH PRINT,");
