@@ -442,6 +442,22 @@ TEST(InternalFiles, AddtabRefusesTablesThatAManipStageRewrites) {
   EXPECT_EQ(job.Section("TWICE"), (Cells{16, 6, 10}));
 }
 
+// A table that a MANIP stage makes holds its result even when a later TABLES stage counts into it
+// as well: a table is counted where a statement counts into it, wherever it was first named.
+TEST(InternalFiles, AddtabRefusesATableThatAStageCountsIntoAfterAManipStage) {
+  const std::string later = Stage("MANIP", "MT #R=#T*2,") + Stage("TABLES", "T #R=$SEX*,");
+  TablesJob job;
+  ASSERT_EQ(job.Count(kBySex, "", kSmallDefinitions, later), 0) << job.log();
+  EXPECT_EQ(job.Section("R"), (Cells{18, 9, 9}));
+  const std::string tables = job.Read("kfile/job.itf");
+  job.Write("job.asc", "0072\n0082\n");
+  EXPECT_EQ(job.Count(kBySex, "ADDTAB,", kSmallDefinitions, later), -1);
+  EXPECT_THAT(job.log(), HasSubstr(">>Table R, counted in stage 4, is rewritten in stage 3\n"
+                                   ">>F 591 ADDTAB cannot add to a table that a MANIP stage "
+                                   "rewrites\n"));
+  EXPECT_EQ(job.Read("kfile/job.itf"), tables);
+}
+
 // After a compile that failed, the data and tables files of a script still hold what the compile
 // before it made of them, and its code file no longer describes them.
 TEST(InternalFiles, FilesOfAScriptWhoseCompileFailedAreRefused) {
