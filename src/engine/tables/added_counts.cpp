@@ -1,6 +1,7 @@
 #include "engine/tables/added_counts.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -41,9 +42,8 @@ TablesTouched TablesOfCode(std::span<const std::uint16_t> code) {
   return touched;
 }
 
-// A table is counted in the stage whose statements count into it, which need not be the stage
-// that first named it: a TABLES stage may count into a table that a MANIP stage made.
 struct Stages {
+  std::vector<StageType> types;                   // Of stage n at index n - 1.
   std::map<std::uint32_t, std::size_t> counts;    // The first TABLES stage that counts a table.
   std::map<std::uint32_t, std::size_t> rewrites;  // The MANIP stage that writes a table.
 };
@@ -55,6 +55,7 @@ Stages ReadStages(COMTXI& tx) {
   for (std::size_t index = 0; index < code.stagePos.size(); ++index) {
     const std::optional<StageHeader> header = ReadStageHeader(run, FileUnit::Code, code, index);
     if (!header) break;
+    stages.types.push_back(header->type);
     if (header->type != StageType::Manip && header->type != StageType::Tables) continue;
     const auto words = ReadStageCode(run, FileUnit::Code, *header);
     if (!words) break;
@@ -69,6 +70,18 @@ Stages ReadStages(COMTXI& tx) {
     }
   }
   return stages;
+}
+
+// The TABLES stage that holds a table's cells as counts: the one that named it first, or else the
+// first that counts into it, as a TABLES stage may count into a table that a MANIP stage made.
+std::optional<std::size_t> CountingStage(const Stages& stages, const TableDirEntry& table) {
+  if (table.stage > 0 && table.stage <= stages.types.size() &&
+      stages.types[table.stage - 1] == StageType::Tables) {
+    return table.stage;
+  }
+  const auto count = stages.counts.find(table.itfPosition);
+  if (count == stages.counts.end()) return std::nullopt;
+  return count->second;
 }
 
 }  // namespace
@@ -87,11 +100,12 @@ int CheckCountsCanBeAdded(COMTXI& tx) {
   }
   for (const TableDirEntry& table : *tables) {
     const auto rewrite = stages.rewrites.find(table.itfPosition);
-    const auto count = stages.counts.find(table.itfPosition);
-    if (rewrite == stages.rewrites.end() || count == stages.counts.end()) continue;
+    if (rewrite == stages.rewrites.end()) continue;
+    const std::optional<std::size_t> counted = CountingStage(stages, table);
+    if (!counted) continue;
     ZQLog(run, LogLevel::Error,
           Format("Table %s, counted in stage %d, is rewritten in stage %d", table.name.c_str(),
-                 static_cast<int>(count->second), static_cast<int>(rewrite->second)));
+                 static_cast<int>(*counted), static_cast<int>(rewrite->second)));
     RunMessageLog(run, RunMessage::AddtabToRewrittenTable);
     ZQLog(run, LogLevel::Error,
           "Count into one table, and let the MANIP stage write its result into another");
