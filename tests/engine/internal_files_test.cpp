@@ -442,6 +442,35 @@ TEST(InternalFiles, AddtabRefusesTablesThatAManipStageRewrites) {
   EXPECT_EQ(job.Section("TWICE"), (Cells{16, 6, 10}));
 }
 
+// A table that a MANIP stage makes holds its result even when a later TABLES stage counts into it
+// as well, and one that its TABLES stage only shapes holds what the MANIP stage made of the
+// earlier runs: either is refused wherever its counts come from.
+TEST(InternalFiles, AddtabRefusesATableThatAStageCountsIntoAfterAManipStage) {
+  const struct {
+    std::string why, tables, later, log;
+    Cells before;
+  } cases[] = {
+      {"counted after the MANIP stage", std::string(kBySex),
+       Stage("MANIP", "MT #R=#T*2,") + Stage("TABLES", "T #R=$SEX*,"),
+       ">>Table R, counted in stage 4, is rewritten in stage 3\n", Cells{18, 9, 9}},
+      {"shaped and never counted", "T #R(F=NITB)=$SEX*,", Stage("MANIP", "MT #R=#R+1,"),
+       ">>Table R, counted in stage 2, is rewritten in stage 3\n", Cells{1, 1, 1}},
+  };
+  for (const auto& [why, tables, later, log, before] : cases) {
+    SCOPED_TRACE(why);
+    TablesJob job;
+    ASSERT_EQ(job.Count(tables, "", kSmallDefinitions, later), 0) << job.log();
+    EXPECT_EQ(job.Section("R"), before);
+    const std::string cells = job.Read("kfile/job.itf");
+    job.Write("job.asc", "0072\n0082\n");
+    EXPECT_EQ(job.Count(tables, "ADDTAB,", kSmallDefinitions, later), -1);
+    EXPECT_THAT(
+        job.log(),
+        HasSubstr(log + ">>F 591 ADDTAB cannot add to a table that a MANIP stage rewrites\n"));
+    EXPECT_EQ(job.Read("kfile/job.itf"), cells);
+  }
+}
+
 // After a compile that failed, the data and tables files of a script still hold what the compile
 // before it made of them, and its code file no longer describes them.
 TEST(InternalFiles, FilesOfAScriptWhoseCompileFailedAreRefused) {

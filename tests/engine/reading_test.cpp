@@ -286,6 +286,23 @@ TEST(Reading, ANoReadStageEndsAtMaxRec) {
   EXPECT_EQ(job.Text("job Report.csv"), "1\n1\n1\n");
 }
 
+// MAXREC on the command line bounds the runs that give it, not those that execute the compiled
+// stage after them.
+TEST(Reading, ANoReadStageCompiledUnderMaxRecIsRefusedWithoutIt) {
+  test::DataJob job;
+  ASSERT_EQ(job.Run("START CONTROL,\nFINISH CONTROL,\nSTART DATA(NOREAD),\nD I$N=1,\nLIST CSV $N,\n"
+                    "FINISH DATA,\n",
+                    "C MAXREC=3"),
+            0)
+      << job.log();
+  EXPECT_EQ(job.RunFile("job.stp", "E"), -1);
+  EXPECT_THAT(job.log(),
+              HasSubstr("F 596 Nothing ends this NOREAD stage: add a STOP, or set MAXREC"));
+  EXPECT_FALSE(job.Exists("kfile/job.idf"));
+  ASSERT_EQ(job.RunFile("job.stp", "E MAXREC=2"), 0) << job.log();
+  EXPECT_EQ(job.Text("job Report.csv"), "1\n1\n");
+}
+
 TEST(Reading, CsvFieldsAreConverted) {
   test::DataJob job;
   job.Write("a.csv",

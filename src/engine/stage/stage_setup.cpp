@@ -10,6 +10,7 @@
 #include "engine/tables/added_counts.h"
 #include "engine/tables/tables_store.h"
 #include "formats/code/compiled_scripts.h"
+#include "formats/code/instruction_set.h"
 #include "formats/raw_data/card_codecs.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"
@@ -125,14 +126,51 @@ std::vector<DataStage> DataStagesToRun(COMTXI& tx) {
   return stages;
 }
 
+// A DATA stage goes through its statements until a read finds no more data, a STOP ends it, or
+// MAXREC does.
+bool CanEnd(std::span<const std::uint16_t> code) {
+  for (std::size_t at = 0; at < code.size();) {
+    const std::span<const std::uint16_t> instruction = code.subspan(at);
+    const std::size_t length = InstructionLength(instruction);
+    if (length == 0) return true;  // Left to the stage that runs it.
+    switch (static_cast<Opcode>(instruction[0])) {
+      case Opcode::OP_READ:
+      case Opcode::OP_READCARDS:
+      case Opcode::OP_REWIND:
+      case Opcode::OP_STOP:
+        return true;
+      default:
+        at += length;
+    }
+  }
+  return false;
+}
+
+// The MAXREC of the compile may have let a stage without a read or a STOP through, and a later run
+// without MAXREC would never end it.
+int CheckDataStagesEnd(COMTXI& tx, const std::vector<DataStage>& stages) {
+  if (tx.run.maxRec > 0) return 0;
+  for (const DataStage& stage : stages) {
+    const std::optional<std::vector<std::uint16_t>> code =
+        ReadStageCode(tx.run, FileUnit::Code, stage.header);
+    if (!code || CanEnd(*code)) continue;
+    RunMessageLog(tx.run, RunMessage::NoReadStageNeverEnds);
+    return -1;
+  }
+  return 0;
+}
+
 // Every check that could refuse the run a file of an earlier run, which it extends or takes tables
-// from, is made before the run writes any file: a refused run leaves them all as they were.
+// from, is made before the run writes any file: a refused run leaves them all as they were. So is
+// the check that every DATA stage can end.
 int CheckFilesOfEarlierRuns(COMTXI& tx) {
   std::vector<std::string> otherScripts = tx.run.idfName;
   if (!tx.run.itfName.empty()) otherScripts.push_back(tx.run.itfName);
   if (CheckScriptsCompiled(tx.run, otherScripts, FileUnit::IdfRunCode) != 0) return -1;
   if (CheckCountsCanBeAdded(tx) != 0) return -1;
-  if (CheckDataFileToExtend(tx, DataStagesToRun(tx)) != 0) return -1;
+  const std::vector<DataStage> dataStages = DataStagesToRun(tx);
+  if (CheckDataStagesEnd(tx, dataStages) != 0) return -1;
+  if (CheckDataFileToExtend(tx, dataStages) != 0) return -1;
   return CheckTablesOfEarlierRuns(tx);
 }
 
