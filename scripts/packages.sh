@@ -16,9 +16,25 @@ need_packages() {
   done
   ((${#missing[@]} > 0)) || return 0
 
-  echo "Installing ${missing[*]}" >&2
-  ((EUID == 0)) || as_root=(sudo)
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing the Debian packages ${missing[*]}" >&2
+  if ((EUID != 0)); then
+    as_root=(sudo)
+    # Asks for the password, if sudo wants one, before apt's output is put aside.
+    sudo -v
+  fi
+
+  # apt's output goes to a log of its own, which is shown only when the installation fails.
+  local log status=0
+  log=$(mktemp "${TMPDIR:-/tmp}/zq-packages.XXXXXX")
+  {
+    "${as_root[@]}" apt-get update -qq &&
+      "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  } >"$log" 2>&1 </dev/null || status=$?
+  if ((status != 0)); then
+    cat "$log" >&2
+    echo "The packages could not be installed (apt-get's output is above)." >&2
+  fi
+  rm -f "$log"
+  return "$status"
 }

@@ -1,4 +1,7 @@
 // Building on the data and the tables of earlier runs.
+#include <filesystem>
+#include <map>
+
 #include "compiler/evaluation.h"
 
 namespace zq::test {
@@ -69,6 +72,36 @@ TEST(TakeOver, ALaterRunCountsTheOldDataBesideTheOldTables) {
   EXPECT_EQ(Cells(job, "S"), "4/1/1/1");
   EXPECT_EQ(Cells(job, "M"), "4/2/2/2");
   EXPECT_EQ(Cells(job, "BOTH"), "8/3/3/3");
+}
+
+TEST(TakeOver, TheFilesOfTheLatestRunWinOverOlderCopiesBesideTheScript) {
+  Job job;
+  job.Write("old.stp", "START CONTROL,\nC='old.asc',\nFINISH CONTROL,\n" +
+                           StageOf("DATA", "D S$S=$1/1-2,") + StageOf("TABLES", "T #S=$S*,"));
+  job.Write("old.asc", "1\n");
+  ASSERT_EQ(job.RunFile("old.stp", "CE"), 0) << job.log();
+  std::map<std::string, std::string> earlier;
+  for (const std::string extension : {".icf", ".ilf", ".idf", ".itf"}) {
+    earlier[extension] = job.Read("kfile/old" + extension);
+  }
+  job.Write("old.asc", "1\n2\n2\n");
+  ASSERT_EQ(job.RunFile("old.stp", "CE"), 0) << job.log();
+  // Copies of the files of the first run, put back beside the script after the second.
+  for (const auto& [extension, bytes] : earlier) job.Write("old" + extension, bytes);
+
+  const auto countBoth = [&job] {
+    return job.Run("START CONTROL,\nFINISH CONTROL,\n" + StageOf("TABLES", "T #M=$S*,"),
+                   "CE IDF=old ITF=old");
+  };
+  ASSERT_EQ(countBoth(), 0) << job.log();
+  EXPECT_EQ(Cells(job, "M"), "3/1/2");
+  EXPECT_EQ(Cells(job, "S"), "3/1/2");
+
+  // Without a code file in its kfile folder, the script's files are all taken from beside it.
+  std::filesystem::remove(job.Path("kfile/old.icf"));
+  ASSERT_EQ(countBoth(), 0) << job.log();
+  EXPECT_EQ(Cells(job, "M"), "1/1/0");
+  EXPECT_EQ(Cells(job, "S"), "1/1/0");
 }
 
 TEST(TakeOver, TablesReadTheRecordOfTheLatestDataStage) {

@@ -229,6 +229,17 @@ TEST(InternalFiles, AFailedRunLeavesItsFilesIncomplete) {
   EXPECT_EQ(job.Read("kfile/job.idf").at(kStateOffset), 1);
 }
 
+TEST(InternalFiles, ADataFileIsExportedWholeWhenALaterStageOfItsRunFailed) {
+  TablesJob job;
+  ASSERT_EQ(job.Count("T #T=$SEX*, IF $SEX/2, GOBACK,"), -1);
+  ASSERT_EQ(job.RunFile("job.stp", "X EXPORT=CSV"), 0) << job.log();
+  // A line of names, then the six respondents, down to the last: a man of no brand, weight 0.5 and
+  // spend 60.
+  const std::string exported = job.Text("job CSV.csv");
+  EXPECT_EQ(std::ranges::count(exported, '\n'), 7);
+  EXPECT_THAT(exported, HasSubstr("\n6,1, , , ,0.5000,60.0000"));
+}
+
 TEST(InternalFiles, AnIncompleteDataFileIsNamedAsIncomplete) {
   TablesJob job;
   job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions));

@@ -63,6 +63,17 @@ std::string CountsWrittenBack(const std::string& stage, const std::string& varia
   return tables.substr(std::min(tables.find("|Total "), tables.size()));
 }
 
+// Runs the tables over the survey whose DATA stage stands at the top of labels.md, as the examples
+// of printing.md do.
+void RunOverCoffee(Job& job, const std::string& control, const std::string& tables) {
+  std::filesystem::copy(SourcePath("examples/coffee/coffee.csv"), job.Path("coffee.csv"));
+  const std::string script = "START CONTROL,\nC='coffee.csv',\n" + control + "FINISH CONTROL,\n" +
+                             OnlyBlockWith("docs/reference/labels.md", "START DATA,") +
+                             "START TABLES,\nFORMAT=NPGN/NTID/LBH0/LBB0/LBR0/RLW20/SPL72,\n" +
+                             tables + "FINISH TABLES,\n";
+  ASSERT_EQ(job.Run(script), 0) << job.log();
+}
+
 TEST(ReferencePages, WriteBackReachesTheRecordsOfItsLevel) {
   constexpr std::string_view kPage = "docs/reference/statements.md";
 
@@ -98,6 +109,26 @@ TEST(ReferencePages, TestLettersReachBackOnlyFromTheColumnThatListsThem) {
   ASSERT_EQ(job.Run(script), 0) << job.log();
   // By the pooled z test: 60+ above men for books, z = 2.15; men above 60+ for computers, 5.05.
   EXPECT_THAT(job.Text("job Tables.txt"), HasSubstr(blocks[1]));
+}
+
+TEST(ReferencePages, TheXtabMLExampleIsRoundedAsTheSpreadsheetIs) {
+  constexpr std::string_view kPage = "docs/reference/printing.md";
+  Job job;
+  RunOverCoffee(job, "XTABMLR,\n", OnlyBlockWith(kPage, "T #T1 = $visits * $sex, VT = 'Visits',"));
+  // Weekly: 183 of 600, 66 of 243 men and 117 of 357 women, or 30.5%, 27.2% and 32.8%.
+  EXPECT_THAT(job.Text("job Tables.xml"), HasSubstr(OnlyBlockWith(kPage, "<edge axis=\"r\">")));
+}
+
+TEST(ReferencePages, RoundedFilesTakeTheDecimalsOfAStatisticFromItsColumn) {
+  constexpr std::string_view kPage = "docs/reference/printing.md";
+  Job job;
+  RunOverCoffee(job, "CSV2R,\nXTABMLR,\n", OnlyBlockWith(kPage, "Average mark<A><D3>"));
+  // The mean ratings are 2140/600 = 3.5667, 862/243 = 3.5473 among the men and 1278/357 = 3.5798
+  // among the women.
+  EXPECT_THAT(job.Text("job Tables.txt"), HasSubstr(OnlyBlockWith(kPage, "Average mark   ")));
+  EXPECT_THAT(job.Text("job Tables.csv"),
+              HasSubstr(OnlyBlockWith(kPage, "\"RS\",\"Average mark\"")));
+  EXPECT_THAT(job.Text("job Tables.xml"), HasSubstr("<v>3.567</v><v>3.5</v><v>3.580</v>"));
 }
 
 }  // namespace

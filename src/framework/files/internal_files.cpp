@@ -140,9 +140,11 @@ int ZQCloseInternalFile(RunContext& run, InternalUnit unit) {
 std::string FindInternalFile(const RunContext& run, std::string_view scriptName,
                              InternalUnit unit) {
   const std::string script = SpelledScriptName(run.zqvars.scriptFolder, scriptName);
-  const std::string beside = MakeFullPath("", script, ExtensionOf(unit));
-  if (OwnFileExists(beside)) return beside;
-  return MakeKfilePath("", script, ExtensionOf(unit));
+  const std::string_view code = ExtensionOf(InternalUnit::ICF);
+  const bool onlyBeside = !OwnFileExists(MakeKfilePath("", script, code)) &&
+                          OwnFileExists(MakeFullPath("", script, code));
+  return onlyBeside ? MakeFullPath("", script, ExtensionOf(unit))
+                    : MakeKfilePath("", script, ExtensionOf(unit));
 }
 
 void MakeKfileFolder(std::string_view folder) {

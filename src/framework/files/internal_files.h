@@ -59,9 +59,11 @@ bool InternalFileExists(RunContext& run, InternalUnit unit);
 // finds only now that a write failed.
 int ZQCloseInternalFile(RunContext& run, InternalUnit unit);
 
-// The path of another script's internal file, as IDF= and ITF= name it: beside that script when it
-// is there, else in its "kfile" folder. The script is found as a file to read, in any case unless
-// one is spelled as named, and the path bears its name as it is spelled on disk.
+// The path of another script's internal file, as IDF= and ITF= name it. All its files come from the
+// folder of its code file: its "kfile" folder, where its runs write them, unless the code file lies
+// only beside the script. A copy beside it is then never taken for what its latest run wrote. The
+// script is found as a file to read, in any case unless one is spelled as named, and the path bears
+// its name as it is spelled on disk.
 std::string FindInternalFile(const RunContext& run, std::string_view scriptName, InternalUnit unit);
 
 // Creates the "kfile" folder in the folder; a failure shows when a file is created there.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "print/rating_survey.h"
 #include "support/faulty_files.h"
 
@@ -102,6 +104,19 @@ V = 'Tea<JR>*time<U>',)"));
                           R"("UC","TEA<JR>*TIME<U>",116,44,34,38)", StartsWith(R"("RW",)"),
                           EndsWith(",200,70,60,70"), R"("RE","EFFECTIVE SAMPLE SIZE",155,55,47,54)",
                           R"("RT","TOTAL",234,83,70,81)"));
+}
+
+TEST_F(Spreadsheet, TheInfoLineGivesThePlaceAndTheNumberOfTheTablesFirstPage) {
+  // The first table takes two pages of 20 lines; the third begins the fourth page, numbered 7.
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2I", R"(T #long (F=LPP20) = $rating * $region,
+T #next = $tea * $region,
+T #later (F=SPN7) = $tea * $region,)"));
+  EXPECT_THAT(Sheet("long", R"("IN",)"), ElementsAre(StartsWith("#LONG,7,4,1,1,")));
+  EXPECT_THAT(Sheet("next", R"("IN",)"), ElementsAre(StartsWith("#NEXT,2,4,3,3,")));
+  EXPECT_THAT(Sheet("later", R"("IN",)"), ElementsAre(StartsWith("#LATER,2,4,4,7,")));
+  const std::string pages = job.Text("job Tables.txt");
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), '\f'), 4);
+  EXPECT_THAT(pages, HasSubstr("Page 7"));
 }
 
 TEST_F(Spreadsheet, OneLegendForTheFileEndsItWhenALevelChanges) {

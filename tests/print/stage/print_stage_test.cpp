@@ -57,6 +57,20 @@ TEST_F(PrintStage, ATableLeftUnprintedTakesTheTextsOfItsVariables) {
   EXPECT_THAT(job.Text("job Listing.txt"), Not(HasSubstr("Text needed")));
 }
 
+TEST_F(PrintStage, MinShowTestsEachTableOnItsOwnCells) {
+  // The A of #T has 2 respondents, but #Y, worked out from it, holds 2000 in its place.
+  const std::string manip = "START MANIP,\nMT #Y (F=NPTR) = #T*1000, V #Y = #T,\nFINISH MANIP,\n";
+  EXPECT_EQ(Squeeze("T #T (F=NPTR) = $q *,", ",MINSHOW=3", manip),
+            "Total|A ~|B 8|C -|D 10|Total|A 2000|B 8000|C -|D 10000");
+
+  // So also in a later run that takes the tables over.
+  Print("T #T (F=NPTR) = $q *,", "MINSHOW=3");
+  job.Write("other.stp", "START CONTROL,\nITF='job',\nCC=NONE,\nFINISH CONTROL,\n" + manip +
+                             "START PRINT, PT #Y, FINISH PRINT,\n");
+  ASSERT_EQ(job.RunFile("other.stp"), 0) << job.log();
+  EXPECT_EQ(Squeezed(job.Text("other Tables.txt")), "Total|A 2000|B 8000|C -|D 10000");
+}
+
 TEST_F(PrintStage, NumbersTables) {
   EXPECT_EQ(Squeeze(R"(FORMAT=TID/NDIS/NPTR/NPTC,
 T #T12A (F=NAID) = $q *,
