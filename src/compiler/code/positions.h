@@ -34,6 +34,13 @@ struct Positions {
   std::vector<Jump> jumps;
 };
 
+// The log tells once in a compile that positions are kept, and once that a stage has so many
+// positions or jumps to them that they take the disk.
+struct PositionStoreLog {
+  bool kept = false;
+  bool onDisk = false;
+};
+
 // Each of these reads a position's name, with or without its "@".
 
 // Emits the jump instruction with the position as its operand.
