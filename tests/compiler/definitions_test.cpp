@@ -106,6 +106,9 @@ TEST(Define, EndsAValueListWhereAStatementBegins) {
     ASSERT_EQ(compilation.result(), 0) << compilation.Listing();
     EXPECT_EQ(compilation.Variable("A").length, 2);
   }
+  // A statement that cannot stand there is still one, and gets the fault of its own.
+  ExpectDiagnostics("START DATA,", {{"D S$A=$1/1,2, CARD CHARACTERS 80,", {StatementOutOfOrder}}},
+                    "FINISH DATA,");
 }
 
 TEST(Define, ReportsAFaultOfTheWholeListOnItsOwnLine) {
