@@ -34,8 +34,8 @@ struct Positions {
   std::vector<Jump> jumps;
 };
 
-// The log tells once in a compile that positions are kept, and once that a stage has so many
-// positions or jumps to them that they take the disk.
+// What the log has been told, once in a compile each: that positions are kept, and that a stage
+// has more positions, or jumps to them, than the store keeps in memory.
 struct PositionStoreLog {
   bool kept = false;
   bool onDisk = false;
