@@ -119,6 +119,8 @@ struct COMRTI {
   VariableDirectory variables;
   TableDirectory tables;
 
+  PositionStoreLog positionLog;
+
   int stageNumber = 0;
   Stage stage;
   StatementState statement;

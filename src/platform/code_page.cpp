@@ -149,4 +149,18 @@ char16_t WideToUpper(char16_t unit) { return static_cast<char16_t>(towupper_l(un
 
 char16_t WideToLower(char16_t unit) { return static_cast<char16_t>(towlower_l(unit, CaseRules())); }
 
+bool IsLetterCode(char32_t code) {
+  return code != kReplacement && iswalpha_l(static_cast<wint_t>(code), CaseRules()) != 0;
+}
+
+std::size_t Utf8LetterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  std::size_t length = 0;
+  return IsLetterCode(NextUtf8(text, length)) ? length : 0;
+}
+
+std::size_t AnsiLetterLength(std::string_view text) {
+  return !text.empty() && IsLetterCode(AnsiCharToWide(text.front())) ? 1 : 0;
+}
+
 }  // namespace zq

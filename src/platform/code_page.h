@@ -2,6 +2,7 @@
 // U+FFFD, and a character that ANSI lacks becomes '?'; nothing is cut.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,13 @@ std::string Utf8ToAnsi(std::string_view text);
 // Case mapping of one UTF-16 unit, the same in every locale.
 char16_t WideToUpper(char16_t unit);
 char16_t WideToLower(char16_t unit);
+
+// Whether the character is a letter, by the rules of the case mapping.
+bool IsLetterCode(char32_t code);
+
+// The length in bytes of the letter that the text begins with, in UTF-8 or in ANSI; 0 when it
+// begins with anything else.
+std::size_t Utf8LetterLength(std::string_view text);
+std::size_t AnsiLetterLength(std::string_view text);
 
 }  // namespace zq

@@ -35,7 +35,7 @@ int ReadExpression(ZQPPVARS& pp, std::size_t parentheses, std::int32_t& value) {
 // primary := name | number | "(" expression ")"
 int ReadPrimary(ZQPPVARS& pp, std::size_t parentheses, std::int32_t& value) {
   if (IsDigit(Current(pp))) return ReadNumber(pp, value);
-  if (IsLetter(Current(pp))) {
+  if (PPAtLetter(pp)) {
     const PPIndex* index = PPAddName(pp, Purpose::Plain);
     return index ? IndexValue(pp, *index, value) : -1;
   }

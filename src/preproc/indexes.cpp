@@ -1,5 +1,6 @@
 #include "preproc/indexes.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/text/strings.h"
@@ -12,7 +13,7 @@ namespace zq::preproc {
 namespace {
 
 PPIndex* Lookup(const ZQPPVARS& pp, std::string_view name) {
-  const auto found = pp.indexes.byName.find(ToUpper(name));
+  const auto found = pp.indexes.byName.find(FoldCase(pp.run, name));
   return found == pp.indexes.byName.end() ? nullptr : found->second;
 }
 
@@ -29,7 +30,7 @@ PPIndex* Append(ZQPPVARS& pp, std::string_view name, Purpose purpose) {
   }
   PPIndex& index = table.entries.emplace_back(
       PPIndex{.name = std::string(name), .purpose = purpose, .ordinal = table.entries.size()});
-  table.byName.emplace(ToUpper(name), &index);
+  table.byName.emplace(FoldCase(pp.run, name), &index);
   return &index;
 }
 
@@ -45,23 +46,43 @@ bool AtCsvKeyword(const ZQPPVARS& pp) {
   return next != std::string_view::npos && rest[next] == '=';
 }
 
+// A letter beyond ASCII takes several bytes in UTF-8; the rest of them follow the current one.
+std::size_t CurrentLetterLength(const ZQPPVARS& pp) {
+  constexpr std::size_t kLongestCharacter = 4;
+  const char current = Current(pp);
+  if (IsAscii(std::string_view(&current, 1))) return IsLetter(current) ? 1 : 0;
+  const std::string bytes =
+      current + std::string(UnreadText(pp.sourcePos).substr(0, kLongestCharacter - 1));
+  return LetterLength(pp.run, bytes);
+}
+
 int ReadName(ZQPPVARS& pp, Purpose purpose, std::string& name) {
   if (PPExpandNested(pp) != 0) return -1;
   const bool dataSet = purpose == Purpose::DataSet;
-  const bool alphabetic = IsLetter(Current(pp));
+  std::size_t letter = CurrentLetterLength(pp);
+  const bool alphabetic = letter > 0;
   if (!alphabetic && !(dataSet && IsDigit(Current(pp)) && Current(pp) != '0')) {
     return PPErrorAtChar(pp, ScriptError::FaultyIndexStart);
   }
   do {
-    if (name.size() >= kMaxIndexNameLength) return PPFail(pp, ScriptError::IndexNameTooLong, name);
-    name += Current(pp);
-    if (PPGetChar(pp) != 0 || PPExpandNested(pp) != 0) return -1;
+    const std::size_t length = std::max<std::size_t>(letter, 1);
+    if (name.size() + length > kMaxIndexNameLength) {
+      return PPFail(pp, ScriptError::IndexNameTooLong, name);
+    }
+    for (std::size_t taken = 0; taken < length; ++taken) {
+      name += Current(pp);
+      if (PPGetChar(pp) != 0) return -1;
+    }
+    if (PPExpandNested(pp) != 0) return -1;
     if (dataSet && AtCsvKeyword(pp)) break;
-  } while (IsDigit(Current(pp)) || (alphabetic && IsLetter(Current(pp))));
+    letter = alphabetic ? CurrentLetterLength(pp) : 0;
+  } while (IsDigit(Current(pp)) || letter > 0);
   return 0;
 }
 
 }  // namespace
+
+bool PPAtLetter(const ZQPPVARS& pp) { return CurrentLetterLength(pp) > 0; }
 
 std::optional<std::string> PPReadName(ZQPPVARS& pp, Purpose purpose) {
   std::string name;

@@ -13,6 +13,9 @@
 
 namespace zq::preproc {
 
+// Whether the current character is a letter, which can begin a name.
+bool PPAtLetter(const ZQPPVARS& pp);
+
 // Reads a name, which constructs may compute. Only that of a data set may begin with a digit.
 std::optional<std::string> PPReadName(ZQPPVARS& pp, Purpose purpose);
 

@@ -98,8 +98,8 @@ struct PPIndex {
 };
 
 struct IndexTable {
-  std::deque<PPIndex> entries;                       // In order of first use.
-  std::unordered_map<std::string, PPIndex*> byName;  // In upper case.
+  std::deque<PPIndex> entries;                          // In order of first use.
+  std::unordered_map<std::u16string, PPIndex*> byName;  // With their case folded.
 };
 
 // An item is a stretch of the text it was read from.

@@ -89,7 +89,7 @@ Segment AppendValue(ZQPPVARS& pp, std::string& expansion) {
   }
 
   const PPIndex* first = nullptr;
-  if (IsLetter(Current(pp))) {
+  if (PPAtLetter(pp)) {
     first = PPFindName(pp);
     if (!first) return Segment::Failed;
     if (first->purpose == Purpose::Plain && !first->number && !form.letters && !AtOperator(pp)) {

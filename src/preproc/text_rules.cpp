@@ -17,6 +17,10 @@ std::u16string FoldCase(const RunContext& run, std::string_view text) {
   return FoldCase(TextToWide(run, text));
 }
 
+std::size_t LetterLength(const RunContext& run, std::string_view text) {
+  return run.zqvars.utf8Text ? Utf8LetterLength(text) : AnsiLetterLength(text);
+}
+
 std::string InLetterCase(const RunContext& run, std::string_view text, LetterCase wanted) {
   std::u16string wide = TextToWide(run, text);
   for (char16_t& unit : wide) {

@@ -1,6 +1,7 @@
 // How the pre-processor looks at texts: letter case beyond ASCII, and what counts as a number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ constexpr bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // The form in which texts are compared without regard to case.
 std::u16string FoldCase(std::u16string_view text);
 std::u16string FoldCase(const RunContext& run, std::string_view text);
+
+// The length in bytes of the letter that the text begins with, in the run's encoding; 0 when it
+// begins with anything else.
+std::size_t LetterLength(const RunContext& run, std::string_view text);
 
 enum class LetterCase { Lower, Upper };
 std::string InLetterCase(const RunContext& run, std::string_view text, LetterCase wanted);

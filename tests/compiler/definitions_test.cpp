@@ -92,6 +92,25 @@ TEST(Define, KeepsTheTextsGivenWithItsValues) {
   EXPECT_EQ(compilation.Text(compilation.Variable("D").textV), "Only{2}");
 }
 
+TEST(Define, EndsAValueListWhereAStatementBegins) {
+  constexpr std::string_view kFollowers[] = {"CP,",
+                                             "MT #T=(1,2),",
+                                             "V='a;b',",
+                                             "X='a;b',",
+                                             "SH #X(a).REMOVE,",
+                                             "SLIDE #S.LAYOUT=T2C,",
+                                             "S #S.LAYOUT=T2C,"};
+  for (const std::string_view follower : kFollowers) {
+    SCOPED_TRACE(follower);
+    Compilation compilation(StageOf("DATA", "D S$A=$1/1,2, " + std::string(follower)));
+    ASSERT_EQ(compilation.result(), 0) << compilation.Listing();
+    EXPECT_EQ(compilation.Variable("A").length, 2);
+  }
+  // A statement that cannot stand there is still one, and gets the fault of its own.
+  ExpectDiagnostics("START DATA,", {{"D S$A=$1/1,2, CARD CHARACTERS 80,", {StatementOutOfOrder}}},
+                    "FINISH DATA,");
+}
+
 TEST(Define, ReportsAFaultOfTheWholeListOnItsOwnLine) {
   const Compilation compilation(StageOf("DATA", "D SV$A=$1/1:'a',2,\nD W$B=,"));
   EXPECT_THAT(compilation.Diagnostics(),

@@ -8,6 +8,7 @@ namespace {
 
 using enum RunMessage;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -165,6 +166,14 @@ TEST(Diagnostics, NameTheFileAndLineAndFailTheRun) {
   EXPECT_EQ(job.status().compileErrors, 2);
   EXPECT_EQ(job.status().compileWarnings, 1);
   EXPECT_EQ(c.Header().errorLevel, Severity::Error);
+}
+
+TEST(Diagnostics, GiveAFaultFoundAtTheEndTheLastLine) {
+  Job job;
+  const Compilation c(job, "job", "START DATA,\nD I$A=1,\n! no FINISH\n");
+  EXPECT_THAT(c.Listing(), EndsWith("! no FINISH\n>>  Error at line 5 in " + job.Path("job.stp") +
+                                    "\n>>  Last few chars parsed were {STARTDATA,DI$A=1,}\n"
+                                    ">>A 395 FINISH not found\n"));
 }
 
 TEST(Diagnostics, OptionsSilenceWarningsButNeverErrors) {

@@ -133,6 +133,44 @@ TEST(Statements, ReportFaults) {
                     "FINISH TABLES,");
 }
 
+int Count(std::string_view text, std::string_view part) {
+  int count = 0;
+  for (auto at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// FINISH is a position of every stage too.
+std::string StageOfPositions(int named, int jumps) {
+  std::string statements;
+  for (int jump = 1; jump <= jumps; ++jump) statements += "GOTO @P1,\n";
+  for (int position = 1; position <= named; ++position) statements += Format("@P%d,\n", position);
+  return StageOf("DATA", statements);
+}
+
+TEST(Positions, TellTheLogOnceHowTheyAreKept) {
+  struct Case {
+    std::string stages;
+    std::string_view parameters;
+    int inMemory;
+    int onDisk;
+  };
+  const Case cases[] = {
+      {StageOfPositions(999, 1000), "", 0, 0},
+      {StageOfPositions(999, 1000) + StageOf("TABLES", ""), "INFO", 1, 0},
+      {StageOfPositions(1000, 1), "", 0, 1},
+      {StageOfPositions(1, 1001), "", 0, 1},
+      {StageOfPositions(1000, 1) + StageOf("TABLES", "") + StageOfPositions(1, 1001), "INFO", 1, 1},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(testing::Message() << one.parameters << " " << one.stages.size());
+    const Compilation compilation(one.stages, one.parameters);
+    ASSERT_EQ(compilation.result(), 0) << compilation.Listing();
+    const std::string& log = compilation.job().log();
+    EXPECT_EQ(Count(log, "\n  Labels in RAM 20000\n"), one.inMemory);
+    EXPECT_EQ(Count(log, "\n= Disk file being used for labels\n"), one.onDisk);
+  }
+}
+
 TEST(Deck, ChecksOnlyTheFormOfItsStatements) {
   ExpectDiagnostics(
       "START DECK,",

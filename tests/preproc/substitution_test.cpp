@@ -21,6 +21,21 @@ TEST(Substitution, GivesNumbersLettersAndTexts) {
                    });
 }
 
+TEST(Substitution, NamesHoldLettersBeyondAscii) {
+  Job job;
+  ExpectExpansions(
+      job, "[*SET café=1,Ωmega2=3," + Repeat("é", 50) + "=5]",
+      {
+          {"[café] [CAFÉ+ωMEGA2] [" + Repeat("É", 50) + "]", "1 4 5"},
+          {"[*DO née=1:2][née][*END née] [*DATA Größe=s,m][GRÖßE.#][größe.2]", "12 2m"},
+      });
+  // Under ASCII the script is in Windows-1252, where é is one byte.
+  ASSERT_EQ(job.Run("START CONTROL,\nASCII,\nFINISH CONTROL,\n[*SET caf\xE9=1][CAF\xC9]", "PPONLY"),
+            0)
+      << job.log();
+  EXPECT_THAT(job.Text("job Output.txt"), testing::EndsWith("FINISH CONTROL,\n1\n"));
+}
+
 TEST(Substitution, OnlyWholeIntegersBecomeNumbers) {
   Job job;
   EXPECT_EQ(Expand(job,
@@ -67,7 +82,7 @@ TEST(Substitution, FaultsAreReported) {
                    {"[0]", 304, "]"},
                    {"a]", 304, "]"},
                    {"[*SEX a=1]", 304, "X"},
-                   {"[*SET a=é]", 304, "é"},
+                   {"[*SET a=€]", 304, "€"},
                    {"[-1]", 310},
                    {"[~0]", 310},
                    {"[0000000001]", 310},
@@ -78,6 +93,8 @@ TEST(Substitution, FaultsAreReported) {
                    {"[*SET a='b]", 315},
                    {"[*SET 2x=1]", 316, "2"},
                    {"[*SET " + Repeat("n", 101) + "=1]", 317},
+                   {"[*SET " + Repeat("é", 51) + "=1]", 317},
+                   {"[*SET né€=1]", 304, "€"},
                    {"[*SET a=%NOW]", 327},
                    {"[*SET a=%ITEMS($q)]", 328},
                    {"[*SET a='" + Repeat("x", 3001) + "']", 121, "nLenText"},

@@ -117,13 +117,17 @@ TEST_F(Limits, Rows) {
 }
 
 TEST_F(Limits, Codes) {
-  const std::string ends = "D S$A=$N/1,32766, X='One;Two', XT='A',";
-  for (const std::string type : {"S", "M"}) {
-    EXPECT_THAT(
-        Printed(Stages("D" + type + "$N=$1-5/1-32766," + ends, "T #T=$A*,"), Respondents(32766)),
-        EndsWith(kTwoCodesCounted));
-    Refused(Stages("D" + type + "$N=$1-5/1-32767,", ""), VariableDefinitionTooLong);
+  // The widest S field has 15 bits; an M variable takes a bit for each code.
+  for (const auto& [type, most] : {std::pair{'S', 32766}, std::pair{'M', 32767}}) {
+    const std::string ends = Format("D S$A=$N/1,%d, X='One;Two', XT='A',", most);
+    EXPECT_THAT(Printed(Stages(Format("D %c$N=$1-5/1-%d,", type, most) + ends, "T #T=$A*,"),
+                        Respondents(most)),
+                EndsWith(kTwoCodesCounted));
+    Refused(Stages(Format("D %c$N=$1-5/1-%d,", type, most + 1), ""), VariableDefinitionTooLong);
   }
+  EXPECT_THAT(Printed(Stages("D M$N(32767), M $N/32767, D S$A=$N/1,32767, X='One;Two', XT='A',",
+                             "T #T=$A*,")),
+              EndsWith("Total 3 One - Two 3"));
 }
 
 TEST_F(Limits, CrossedCodes) {

@@ -1,9 +1,11 @@
 #include "compiler/code/positions.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <utility>
 
 #include "compiler/work_area.h"
+#include "framework/messages/log.h"
 #include "framework/text/strings.h"
 
 namespace zq::compiler {
@@ -15,9 +17,29 @@ constexpr std::size_t kMostInternalJumps = 2'000'000;
 // Until the stage ends, a jump's operand shows the position's number, for a reader of the listing.
 constexpr std::size_t kShownNumbers = 10000;
 
-std::size_t FindOrAdd(Positions& positions, std::string_view name) {
+// The log speaks of the positions of a stage as a store that keeps this many names, and the places
+// of this many positions and of as many jumps to them, in memory, and the rest in a disk file.
+constexpr std::int64_t kNamesInMemory = 20000;
+constexpr std::size_t kPlacesInMemory = 1000;
+
+void NoteStoreUse(COMRTI& rt) {
+  PositionStoreLog& log = rt.positionLog;
+  if (!log.kept) {
+    log.kept = true;
+    if (rt.run.info) LogLong(rt.run, LogLevel::Info, "Labels in RAM", kNamesInMemory);
+  }
+  const Positions& positions = rt.stage.positions;
+  if (!log.onDisk && std::max(positions.list.size(), positions.jumps.size()) > kPlacesInMemory) {
+    log.onDisk = true;
+    ZQLog(rt.run, LogLevel::Milestone, "Disk file being used for labels");
+  }
+}
+
+std::size_t FindOrAdd(COMRTI& rt, std::string_view name) {
+  Positions& positions = rt.stage.positions;
   const auto [found, added] = positions.byName.emplace(name, positions.list.size());
   if (added) positions.list.push_back({.name = std::string(name)});
+  NoteStoreUse(rt);
   return found->second;
 }
 
@@ -30,14 +52,15 @@ std::optional<std::string> ReadPositionName(COMRTI& rt) {
 std::optional<Long> ReferToPosition(COMRTI& rt, int offset) {
   const std::optional<std::string> name = ReadPositionName(rt);
   if (!name) return std::nullopt;
+  const std::size_t index = FindOrAdd(rt, *name);
   Positions& positions = rt.stage.positions;
-  const std::size_t index = FindOrAdd(positions, *name);
   if (positions.list[index].word != 0) {
     if (rt.stage.type == StageType::Tables) return Refuse(rt, RunMessage::BackwardGoToInTables);
     rterror(rt, RunMessage::BackwardJump);
   }
   NoteUse(rt, positions.list[index].lines);
   positions.jumps.push_back({rt.stage.code.codeWords + offset, index});
+  NoteStoreUse(rt);
   return Long{static_cast<std::int64_t>((index + 1) % kShownNumbers + 1)};
 }
 
@@ -87,7 +110,7 @@ int rtposnDefine(COMRTI& rt) {
   const std::optional<std::string> name = ReadPositionName(rt);
   if (!name) return -1;
   if (*name == kFinish) return Fail(rt, RunMessage::FaultyPositionName);
-  const std::size_t index = FindOrAdd(rt.stage.positions, *name);
+  const std::size_t index = FindOrAdd(rt, *name);
   if (IsPending(rt, Label::OneStatement)) return Fail(rt, RunMessage::PositionInConditional);
   if (InBlockIf(rt)) rterror(rt, RunMessage::PositionInBlockIf);
   Position& position = rt.stage.positions.list[index];
@@ -101,7 +124,7 @@ int rtposnDefine(COMRTI& rt) {
 void rtposnFinish(COMRTI& rt) {
   if (IsPending(rt, Label::OneStatement)) rterror(rt, RunMessage::PositionInConditional);
   if (InBlockIf(rt)) rterror(rt, RunMessage::PositionInBlockIf);
-  const std::size_t index = FindOrAdd(rt.stage.positions, kFinish);
+  const std::size_t index = FindOrAdd(rt, kFinish);
   rt.stage.positions.list[index].word = rt.stage.code.codeWords;
   ListPosition(rt, index);
 }

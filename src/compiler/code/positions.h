@@ -34,6 +34,13 @@ struct Positions {
   std::vector<Jump> jumps;
 };
 
+// What the log has been told, once in a compile each: that positions are kept, and that a stage
+// has more positions, or jumps to them, than the store keeps in memory.
+struct PositionStoreLog {
+  bool kept = false;
+  bool onDisk = false;
+};
+
 // Each of these reads a position's name, with or without its "@".
 
 // Emits the jump instruction with the position as its operand.

@@ -20,7 +20,7 @@ bool BeginsStatement(char first, char second, bool defining) {
     case 'B':
       return second == 'T';
     case 'C':
-      return IsOneOf(second, "HKOP");
+      return IsOneOf(second, "AHKOP");
     case 'E':
     case 'U':
       return IsOneOf(second, "LN");
@@ -31,7 +31,7 @@ bool BeginsStatement(char first, char second, bool defining) {
     case 'R':
       return second == 'E';
     case 'S':
-      return IsOneOf(second, "EHT");
+      return IsOneOf(second, "EHLT#");
     case 'T':
     case 'F':
       return !IsOneOf(second, "*,:;");

@@ -10,7 +10,9 @@
 namespace zq::compiler {
 namespace {
 
-constexpr int kMostCodes = 32766;
+// The widest S field, of 15 bits, holds the codes up to this one. An M variable takes a bit for
+// each code, as many as its definition can give.
+constexpr int kMostSingleCodes = 32766;
 constexpr std::int32_t kMostRecordWords = 300000;
 constexpr std::int32_t kRecordWordsToWarnOf = 250000;
 constexpr std::uint16_t kScriptOrigin = 1;
@@ -138,7 +140,8 @@ int rtvspace(COMRTI& rt, Variable& entry, int size) {
   if (entry.IsLocation()) return 0;
   if (entry.origin == 0 && rt.run.idfName.empty()) entry.origin = kScriptOrigin;
   const bool text = entry.type == VarType::Character;
-  if (size < 0 || size > (text ? kMaxTextVariableLength : kMostCodes)) {
+  const bool single = entry.type == VarType::Single;
+  if (size < 0 || (text && size > kMaxTextVariableLength) || (single && size > kMostSingleCodes)) {
     return Fail(rt, RunMessage::VariableDefinitionTooLong);
   }
   if (size > 0 || (entry.type != VarType::Multi && !text)) {

@@ -17,7 +17,7 @@ namespace {
 
 // data-set := name | expression
 const PPIndex* ReadDataSet(ZQPPVARS& pp) {
-  if (IsLetter(Current(pp))) return PPFindName(pp);
+  if (PPAtLetter(pp)) return PPFindName(pp);
   const std::optional<std::int32_t> number = PPArith(pp);
   return number ? PPFindNameText(pp, std::to_string(*number)) : nullptr;
 }

@@ -78,7 +78,7 @@ int SetFromText(ZQPPVARS& pp, PPIndex& target) {
 }
 
 int SetFromValue(ZQPPVARS& pp, PPIndex& target) {
-  const bool named = IsLetter(Current(pp));
+  const bool named = PPAtLetter(pp);
   const PPIndex* first = named ? PPFindName(pp) : nullptr;
   if (named && !first) return -1;
   std::optional<Value> value = PPReadValue(pp, first);
