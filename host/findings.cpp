@@ -22,6 +22,7 @@
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 #include "platform/code_page.h"
+#include "preproc/reader/sources.h"
 
 namespace zq::host {
 namespace {
@@ -44,6 +45,11 @@ std::string FilePlace(std::string_view path) {
 
 std::string LinePlace(std::string_view path, int line) {
   return FilePlace(path) + ':' + std::to_string(line);
+}
+
+// The listing and the pre-processor name an inserted file as the script did.
+std::string SourcePath(const FinishedRun& run, std::string_view name) {
+  return preproc::LocateSource(SplitPath(run.script).folder, name);
 }
 
 // What follows the label on the first line of information that begins with it.
@@ -110,8 +116,9 @@ void Locate(const FinishedRun& run, Finding& diagnostic, std::string_view place,
   }
   const int line = LeadingInteger(place);
   while (!place.empty() && !Accept(place, " in ")) place.remove_prefix(1);
-  diagnostic.place = LinePlace(place, line);
-  if (firstError) PointToOpenQuote(diagnostic, std::string(place), line);
+  const std::string path = SourcePath(run, place);
+  diagnostic.place = LinePlace(path, line);
+  if (firstError) PointToOpenQuote(diagnostic, path, line);
 }
 
 // Each takes three lines: its place, the characters read last, and its message. That for a missing
@@ -377,20 +384,21 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
 
 // The pre-processor ends its report with the place of the fault, as in "Error occurred at line 6,
 // position 19 in /jobs/job.stp".
-std::optional<std::string> PreprocessorPlace(const Lines& lines) {
+std::optional<std::string> PreprocessorPlace(const FinishedRun& run, const Lines& lines) {
   for (std::string_view line : lines) {
     if (!Accept(line, "Error occurred at line ")) continue;
     const int number = LeadingInteger(line);
     const std::size_t in = line.find(" in ");
-    if (in != line.npos) return LinePlace(line.substr(in + 4), number);
+    if (in != line.npos) return LinePlace(SourcePath(run, line.substr(in + 4)), number);
   }
   return std::nullopt;
 }
 
 Finding FindingOf(const FinishedRun& run, const ControlSection& control,
                   const ParameterPlaces& places, LogEntry entry) {
-  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, places, entry.lines)
-                                  : PreprocessorPlace(entry.lines).value_or(FilePlace(run.script))};
+  Finding finding{entry.inStartup
+                      ? PlaceOfParameter(run, control, places, entry.lines)
+                      : PreprocessorPlace(run, entry.lines).value_or(FilePlace(run.script))};
   if (!entry.stage.empty()) finding.place.append(", stage ").append(entry.stage);
   Lines& lines = entry.lines;
   if (IsRunMessage(lines.back())) std::ranges::rotate(lines, lines.end() - 1);

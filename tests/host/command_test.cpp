@@ -122,6 +122,33 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
   }
 }
 
+// An inserted file is named as the script named it, from the script's folder; the summary names it
+// from the folder where the command was given.
+TEST(Command, PlacesAFaultOfAnInsertedFileFromTheFolderOfTheCommand) {
+  const struct {
+    std::string_view inserted, output;
+  } cases[] = {
+      {"DS $a = $3/1-2,\nDI $b = $none,\n",
+       "wave/inc/vars.stp:2: F 302 Variable referenced before definition\n"},
+      {"DS $a = $3/1-2,\nX $a = 'one;two,\nDS $b = $3/1-2,\nX $b = 'one;two',\n",
+       "    Line 2 leaves a quote open.\n"},
+      {"DS $a = $3/1-2,\n\n[*END]\n", "wave/inc/vars.stp:3, stage 1 (data): "},
+  };
+  for (const auto& [inserted, output] : cases) {
+    SCOPED_TRACE(inserted);
+    const Job job;
+    std::string script(kScript);
+    job.Write("wave/job.stp", script.insert(script.find("FINISH DATA"), "[*INSERT inc/vars]\n"));
+    job.Write("wave/data.asc", "011\n");
+    job.Write("wave/inc/vars.stp", inserted);
+    // A file of the same name where the command is given is not the one inserted.
+    job.Write("inc/vars.stp", "X $a = 'one;two;',\n");
+    const Outcome outcome = Shell(job, "zq wave/job");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.output, HasSubstr(output));
+  }
+}
+
 TEST(Command, KeepsEachLogLineWholeWhateverAParameterHolds) {
   const Job job;
   job.Write("job.stp", kScript);
