@@ -172,6 +172,12 @@ std::string_view WithoutListBrackets(std::string_view file) {
              : file;
 }
 
+// As in "p.asc(NEW)".
+std::string_view WithoutFileOption(std::string_view file) {
+  const std::size_t open = file.rfind('(');
+  return file.ends_with(')') && open != file.npos && open > 0 ? file.substr(0, open) : file;
+}
+
 // Start-up names a parameter in full, by its keyword, or by a file that it lists, in any case.
 // Each of these is looked up, so that a subject is never compared with every parameter.
 class ParameterIndex {
@@ -183,10 +189,14 @@ class ParameterIndex {
       const std::string logged = AsLogged(written);
       const std::string_view parameter = logged;
       Add(whole_, parameter, position);
+      // The log keeps only the start of a long one.
+      Add(whole_, AsLogged(SubjectAsLogged(written, /*utf8=*/true)), position);
       if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
         Add(keywords_, parameter.substr(0, equals), position);
         for (const std::string_view file : Split(parameter.substr(equals + 1), ';')) {
-          Add(files_, FileNameOf(WithoutListBrackets(file)), position);
+          const std::string_view name = WithoutListBrackets(file);
+          Add(files_, FileNameOf(name), position);
+          Add(files_, FileNameOf(WithoutFileOption(name)), position);
         }
       }
       ++position;

@@ -88,7 +88,8 @@ std::size_t Occurrences(std::string_view text, std::string_view part) {
 TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
   const struct {
     std::string arguments;
-    std::string_view control, output, once;
+    std::string control;
+    std::string_view output, once;
   } cases[] = {
       {"unstarted", "", "unstarted.stp:1: A 136 Missing START CONTROL\n", "A 136"},
       {"job C=nothere.csv", "", "command line: nothere.csv\n    The above file could not be found.",
@@ -108,12 +109,17 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
        "0604"},
       {"job 'C=<nosuch.csv>'", "", "command line: ", "could not be found"},
       {"job", "C=<nosuch.csv>,\n", "job.stp:2: ", "could not be found"},
+      {"job 'P=old.asc(NEW)'", "", "command line: W 180 File name already in use\n", "W 180"},
+      {"job", "P=old.asc(NEW),\n", "job.stp:2: W 180 File name already in use\n", "W 180"},
+      {"job QQ=" + std::string(300, 'q'), "", "command line: A 150 Faulty RCP\n", "A 150"},
+      {"job", "QQ=" + std::string(300, 'q') + ",\n", "job.stp:2: A 150 Faulty RCP\n", "A 150"},
   };
   for (const auto& [arguments, control, output, once] : cases) {
     SCOPED_TRACE(arguments + " with " + std::string(control));
     const Job job;
     job.Write("unstarted.stp", "START CONTRL,\nFINISH CONTROL,\n");
     job.Write("data.asc", "011\n");
+    job.Write("old.asc", "");
     std::string script(kScript);
     job.Write("job.stp", script.insert(script.find("C=data.asc"), control));
     const Outcome outcome = Shell(job, "zq " + arguments);
@@ -222,7 +228,7 @@ TEST(Command, SumsUpAControlSectionOfManyFaultyLinesAtOnce) {
   job.Write("data.asc", "011\n");
   const Outcome outcome = Shell(job, "timeout 120 zq job CE");
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_THAT(outcome.output, HasSubstr("(487 more)\njob.stp: A 150 Faulty RCP\n    QQQ497="));
+  EXPECT_THAT(outcome.output, HasSubstr("(487 more)\njob.stp:500: A 150 Faulty RCP\n    QQQ497="));
 }
 
 TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {
