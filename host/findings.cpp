@@ -362,8 +362,8 @@ std::string_view WithoutSubject(std::string_view line, std::string_view above) {
   return Accept(message, kSubjectSeparator) ? message : line;
 }
 
-// Error lines that follow each other belong together, except a data error that is a line of its
-// own.
+// Error lines that follow each other belong together, except a data error or warning that is a
+// line of its own.
 std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   std::vector<LogEntry> entries;
   LogEntry entry{.inStartup = true};
@@ -377,9 +377,9 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
       const std::string_view logged = line;
       line = Trim(WithoutSubject(line, above));
       above = logged;
-      if (IsDataErrorNotice(line)) endEntry();
+      if (IsNoticeOfItsOwn(line)) endEntry();
       if (!line.empty() && !IsTally(line)) entry.lines.push_back(line);
-      if (IsRunMessage(line) || IsDataErrorNotice(line)) endEntry();
+      if (IsRunMessage(line) || IsNoticeOfItsOwn(line)) endEntry();
       continue;
     }
     above = {};
