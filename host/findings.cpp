@@ -382,6 +382,12 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
       if (IsRunMessage(line) || IsNoticeOfItsOwn(line)) endEntry();
       continue;
     }
+    // A question goes on from the error line above it, its subject, in a line of information.
+    if (std::string_view question = line; !above.empty() && Accept(question, "  ") &&
+                                          Accept(question, above) &&
+                                          Accept(question, kSubjectSeparator)) {
+      entry.lines.push_back(Trim(question));
+    }
     above = {};
     endEntry();
     if (line.ends_with(kStartupCompleted)) entry.inStartup = false;

@@ -235,6 +235,16 @@ TEST_F(Mistake, InTheDataFileIsNamedForWhatItIs) {
   }
 }
 
+TEST_F(Mistake, AskedAboutIsShownWithItsQuestion) {
+  job.Write("library.csv", "id,sex,age,used,rating,fare\n");
+  const Outcome outcome = Shell(job, "zq first");
+  EXPECT_THAT(outcome.output, HasSubstr("first.stp: Table #RATING output as RATING\n"
+                                        "    A table is empty.  Do you wish to see this message if "
+                                        "the problem occurs again?\n"
+                                        "Compile: done, 0 warnings, 0 errors\n"));
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
 TEST_F(Mistake, InTheTargetsIsNamedWithItsStage) {
   EXPECT_THAT(Try("zq weighted", "weighted.stp", "48, 52", "48, 50").output,
               HasSubstr("weighted.stp, stage 3 (manip): F 470 Values do not add to total"));
