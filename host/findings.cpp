@@ -192,11 +192,13 @@ class ParameterIndex {
       // The log keeps only the start of a long one.
       Add(whole_, AsLogged(SubjectAsLogged(written, /*utf8=*/true)), position);
       if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
-        Add(keywords_, parameter.substr(0, equals), position);
+        const std::string keyword = ToUpper(parameter.substr(0, equals));
+        Add(keywords_, keyword, position);
         for (const std::string_view file : Split(parameter.substr(equals + 1), ';')) {
           const std::string_view name = WithoutListBrackets(file);
           Add(files_, FileNameOf(name), position);
           Add(files_, FileNameOf(WithoutFileOption(name)), position);
+          if (keyword == "IDF" || keyword == "ITF") Add(scripts_, SplitPath(name).name, position);
         }
       }
       ++position;
@@ -215,6 +217,8 @@ class ParameterIndex {
       consider(whole_, name);
       consider(keywords_, name);
       consider(files_, ToUpper(FileNameOf(subject)));
+      // IDF= and ITF= name a script, and start-up the internal file that it looked for.
+      consider(scripts_, ToUpper(SplitPath(subject).name));
     }
     return first;
   }
@@ -230,6 +234,7 @@ class ParameterIndex {
   Names whole_;
   Names keywords_;
   Names files_;
+  Names scripts_;
 };
 
 // Where start-up read its parameters: the command line, then the control section's statements.

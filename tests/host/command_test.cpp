@@ -111,6 +111,8 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
       {"job", "C=<nosuch.csv>,\n", "job.stp:2: ", "could not be found"},
       {"job 'P=old.asc(NEW)'", "", "command line: W 180 File name already in use\n", "W 180"},
       {"job", "P=old.asc(NEW),\n", "job.stp:2: W 180 File name already in use\n", "W 180"},
+      {"job ITF=nosuch", "", "command line: ", "could not be found"},
+      {"job", "ITF=nosuch,\n", "job.stp:2: ", "could not be found"},
       {"job QQ=" + std::string(300, 'q'), "", "command line: A 150 Faulty RCP\n", "A 150"},
       {"job", "QQ=" + std::string(300, 'q') + ",\n", "job.stp:2: A 150 Faulty RCP\n", "A 150"},
   };
