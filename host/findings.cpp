@@ -5,6 +5,7 @@
 #include <optional>
 #include <ranges>
 #include <set>
+#include <span>
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
@@ -188,9 +189,12 @@ class ParameterIndex {
     for (const std::string_view written : parameters) {
       const std::string logged = AsLogged(written);
       const std::string_view parameter = logged;
-      Add(whole_, parameter, position);
       // The log keeps only the start of a long one.
-      Add(whole_, AsLogged(SubjectAsLogged(written, /*utf8=*/true)), position);
+      for (const std::string& whole : {logged, AsLogged(SubjectAsLogged(written, /*utf8=*/true))}) {
+        Add(whole_, whole, position);
+        std::vector<std::size_t>& positions = everyWhole_[ToUpper(whole)];
+        if (positions.empty() || positions.back() != position) positions.push_back(position);
+      }
       if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
         const std::string keyword = ToUpper(parameter.substr(0, equals));
         Add(keywords_, keyword, position);
@@ -223,6 +227,12 @@ class ParameterIndex {
     return first;
   }
 
+  // Every position of a parameter that is written in full more than once.
+  std::span<const std::size_t> Repeats(std::string_view subject) const {
+    const auto found = everyWhole_.find(ToUpper(subject));
+    return found == everyWhole_.end() ? std::span<const std::size_t>() : found->second;
+  }
+
  private:
   using Names = std::unordered_map<std::string, std::size_t>;  // In upper case, to a position.
 
@@ -235,6 +245,7 @@ class ParameterIndex {
   Names keywords_;
   Names files_;
   Names scripts_;
+  std::unordered_map<std::string, std::vector<std::size_t>> everyWhole_;
 };
 
 // Where start-up read its parameters: the command line, then the control section's statements.
@@ -245,6 +256,8 @@ struct ParameterPlaces {
 
   ParameterIndex commandLine;
   ParameterIndex statements;
+  // How many of the parameters written in full more than once have been credited, by name.
+  std::unordered_map<std::string, std::size_t> credited;
 };
 
 // Messages that name neither their parameter nor its value, and the keyword of the parameter.
@@ -254,8 +267,26 @@ std::optional<std::string_view> KeywordOf(std::string_view line) {
   return std::nullopt;
 }
 
+// A parameter that is written in full more than once, the same, is reported each time in the order
+// read: the command line, then the statements.
+std::optional<std::string> PlaceOfRepeat(const FinishedRun& run, const ControlSection& control,
+                                         ParameterPlaces& places, const Lines& subjects) {
+  for (const std::string_view subject : subjects) {
+    const std::span<const std::size_t> typed = places.commandLine.Repeats(subject);
+    const std::span<const std::size_t> written = places.statements.Repeats(subject);
+    if (typed.size() + written.size() < 2) continue;
+    const std::size_t earlier = places.credited[ToUpper(subject)]++;
+    if (earlier < typed.size()) return "command line";
+    if (earlier - typed.size() < written.size())
+      return LinePlace(run.script, control.statements[written[earlier - typed.size()]].line);
+  }
+  return std::nullopt;
+}
+
 std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
-                             const ParameterPlaces& places, Lines subjects) {
+                             ParameterPlaces& places, Lines subjects) {
+  if (std::optional<std::string> repeat = PlaceOfRepeat(run, control, places, subjects))
+    return *repeat;
   for (const std::string_view line : Lines(subjects)) {
     if (const std::optional<std::string_view> keyword = KeywordOf(line))
       subjects.push_back(*keyword);
@@ -415,8 +446,8 @@ std::optional<std::string> PreprocessorPlace(const FinishedRun& run, const Lines
   return std::nullopt;
 }
 
-Finding FindingOf(const FinishedRun& run, const ControlSection& control,
-                  const ParameterPlaces& places, LogEntry entry) {
+Finding FindingOf(const FinishedRun& run, const ControlSection& control, ParameterPlaces& places,
+                  LogEntry entry) {
   Finding finding{entry.inStartup
                       ? PlaceOfParameter(run, control, places, entry.lines)
                       : PreprocessorPlace(run, entry.lines).value_or(FilePlace(run.script))};
@@ -458,7 +489,7 @@ Findings GatherFindings(const FinishedRun& run) {
   const ControlSection control = ReadControlSection(ReadText(run.script));
   const std::vector<Finding> diagnostics = ReadDiagnostics(run, ListingOf(run, log));
   const std::vector<LogEntry> entries = ReadLogEntries(log);
-  const ParameterPlaces places(run, control);
+  ParameterPlaces places(run, control);
 
   Findings findings{
       .rejectedRecords = CountRejectedRecords(log),

@@ -111,6 +111,11 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
       {"job", "C=<nosuch.csv>,\n", "job.stp:2: ", "could not be found"},
       {"job 'P=old.asc(NEW)'", "", "command line: W 180 File name already in use\n", "W 180"},
       {"job", "P=old.asc(NEW),\n", "job.stp:2: W 180 File name already in use\n", "W 180"},
+      {"job QQQ=1", "QQQ=1,\nQQQ=1,\n",
+       "command line: A 150 Faulty RCP\n    QQQ=1\n    This run control parameter is misspelt, or "
+       "its value is not allowed.\njob.stp:2: A 150 Faulty RCP\n    QQQ=1\n"
+       "job.stp:3: A 150 Faulty RCP\n    QQQ=1\n",
+       "job.stp:2: A 150"},
       {"job ITF=nosuch", "", "command line: ", "could not be found"},
       {"job", "ITF=nosuch,\n", "job.stp:2: ", "could not be found"},
       {"job QQ=" + std::string(300, 'q'), "", "command line: A 150 Faulty RCP\n", "A 150"},
