@@ -5,6 +5,7 @@
 #include <optional>
 #include <ranges>
 #include <set>
+#include <span>
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
@@ -22,6 +23,7 @@
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 #include "platform/code_page.h"
+#include "preproc/reader/sources.h"
 
 namespace zq::host {
 namespace {
@@ -44,6 +46,11 @@ std::string FilePlace(std::string_view path) {
 
 std::string LinePlace(std::string_view path, int line) {
   return FilePlace(path) + ':' + std::to_string(line);
+}
+
+// The listing and the pre-processor name an inserted file as the script did.
+std::string SourcePath(const FinishedRun& run, std::string_view name) {
+  return preproc::LocateSource(SplitPath(run.script).folder, name);
 }
 
 // What follows the label on the first line of information that begins with it.
@@ -110,8 +117,9 @@ void Locate(const FinishedRun& run, Finding& diagnostic, std::string_view place,
   }
   const int line = LeadingInteger(place);
   while (!place.empty() && !Accept(place, " in ")) place.remove_prefix(1);
-  diagnostic.place = LinePlace(place, line);
-  if (firstError) PointToOpenQuote(diagnostic, std::string(place), line);
+  const std::string path = SourcePath(run, place);
+  diagnostic.place = LinePlace(path, line);
+  if (firstError) PointToOpenQuote(diagnostic, path, line);
 }
 
 // Each takes three lines: its place, the characters read last, and its message. That for a missing
@@ -165,6 +173,12 @@ std::string_view WithoutListBrackets(std::string_view file) {
              : file;
 }
 
+// As in "p.asc(NEW)".
+std::string_view WithoutFileOption(std::string_view file) {
+  const std::size_t open = file.rfind('(');
+  return file.ends_with(')') && open != file.npos && open > 0 ? file.substr(0, open) : file;
+}
+
 // Start-up names a parameter in full, by its keyword, or by a file that it lists, in any case.
 // Each of these is looked up, so that a subject is never compared with every parameter.
 class ParameterIndex {
@@ -175,11 +189,20 @@ class ParameterIndex {
     for (const std::string_view written : parameters) {
       const std::string logged = AsLogged(written);
       const std::string_view parameter = logged;
-      Add(whole_, parameter, position);
+      // The log keeps only the start of a long one.
+      for (const std::string& whole : {logged, AsLogged(SubjectAsLogged(written, /*utf8=*/true))}) {
+        Add(whole_, whole, position);
+        std::vector<std::size_t>& positions = everyWhole_[ToUpper(whole)];
+        if (positions.empty() || positions.back() != position) positions.push_back(position);
+      }
       if (const std::size_t equals = parameter.find('='); equals != parameter.npos) {
-        Add(keywords_, parameter.substr(0, equals), position);
+        const std::string keyword = ToUpper(parameter.substr(0, equals));
+        Add(keywords_, keyword, position);
         for (const std::string_view file : Split(parameter.substr(equals + 1), ';')) {
-          Add(files_, FileNameOf(WithoutListBrackets(file)), position);
+          const std::string_view name = WithoutListBrackets(file);
+          Add(files_, FileNameOf(name), position);
+          Add(files_, FileNameOf(WithoutFileOption(name)), position);
+          if (keyword == "IDF" || keyword == "ITF") Add(scripts_, SplitPath(name).name, position);
         }
       }
       ++position;
@@ -198,8 +221,16 @@ class ParameterIndex {
       consider(whole_, name);
       consider(keywords_, name);
       consider(files_, ToUpper(FileNameOf(subject)));
+      // IDF= and ITF= name a script, and start-up the internal file that it looked for.
+      consider(scripts_, ToUpper(SplitPath(subject).name));
     }
     return first;
+  }
+
+  // Every position of a parameter that is written in full more than once.
+  std::span<const std::size_t> Repeats(std::string_view subject) const {
+    const auto found = everyWhole_.find(ToUpper(subject));
+    return found == everyWhole_.end() ? std::span<const std::size_t>() : found->second;
   }
 
  private:
@@ -213,6 +244,8 @@ class ParameterIndex {
   Names whole_;
   Names keywords_;
   Names files_;
+  Names scripts_;
+  std::unordered_map<std::string, std::vector<std::size_t>> everyWhole_;
 };
 
 // Where start-up read its parameters: the command line, then the control section's statements.
@@ -223,6 +256,8 @@ struct ParameterPlaces {
 
   ParameterIndex commandLine;
   ParameterIndex statements;
+  // How many of the parameters written in full more than once have been credited, by name.
+  std::unordered_map<std::string, std::size_t> credited;
 };
 
 // Messages that name neither their parameter nor its value, and the keyword of the parameter.
@@ -232,8 +267,26 @@ std::optional<std::string_view> KeywordOf(std::string_view line) {
   return std::nullopt;
 }
 
+// A parameter that is written in full more than once, the same, is reported each time in the order
+// read: the command line, then the statements.
+std::optional<std::string> PlaceOfRepeat(const FinishedRun& run, const ControlSection& control,
+                                         ParameterPlaces& places, const Lines& subjects) {
+  for (const std::string_view subject : subjects) {
+    const std::span<const std::size_t> typed = places.commandLine.Repeats(subject);
+    const std::span<const std::size_t> written = places.statements.Repeats(subject);
+    if (typed.size() + written.size() < 2) continue;
+    const std::size_t earlier = places.credited[ToUpper(subject)]++;
+    if (earlier < typed.size()) return "command line";
+    if (earlier - typed.size() < written.size())
+      return LinePlace(run.script, control.statements[written[earlier - typed.size()]].line);
+  }
+  return std::nullopt;
+}
+
 std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
-                             const ParameterPlaces& places, Lines subjects) {
+                             ParameterPlaces& places, Lines subjects) {
+  if (std::optional<std::string> repeat = PlaceOfRepeat(run, control, places, subjects))
+    return *repeat;
   for (const std::string_view line : Lines(subjects)) {
     if (const std::optional<std::string_view> keyword = KeywordOf(line))
       subjects.push_back(*keyword);
@@ -345,8 +398,8 @@ std::string_view WithoutSubject(std::string_view line, std::string_view above) {
   return Accept(message, kSubjectSeparator) ? message : line;
 }
 
-// Error lines that follow each other belong together, except a data error that is a line of its
-// own.
+// Error lines that follow each other belong together, except a data error or warning that is a
+// line of its own.
 std::vector<LogEntry> ReadLogEntries(const Lines& log) {
   std::vector<LogEntry> entries;
   LogEntry entry{.inStartup = true};
@@ -360,10 +413,16 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
       const std::string_view logged = line;
       line = Trim(WithoutSubject(line, above));
       above = logged;
-      if (IsDataErrorNotice(line)) endEntry();
+      if (IsNoticeOfItsOwn(line)) endEntry();
       if (!line.empty() && !IsTally(line)) entry.lines.push_back(line);
-      if (IsRunMessage(line) || IsDataErrorNotice(line)) endEntry();
+      if (IsRunMessage(line) || IsNoticeOfItsOwn(line)) endEntry();
       continue;
+    }
+    // A question goes on from the error line above it, its subject, in a line of information.
+    if (std::string_view question = line; !above.empty() && Accept(question, "  ") &&
+                                          Accept(question, above) &&
+                                          Accept(question, kSubjectSeparator)) {
+      entry.lines.push_back(Trim(question));
     }
     above = {};
     endEntry();
@@ -377,20 +436,21 @@ std::vector<LogEntry> ReadLogEntries(const Lines& log) {
 
 // The pre-processor ends its report with the place of the fault, as in "Error occurred at line 6,
 // position 19 in /jobs/job.stp".
-std::optional<std::string> PreprocessorPlace(const Lines& lines) {
+std::optional<std::string> PreprocessorPlace(const FinishedRun& run, const Lines& lines) {
   for (std::string_view line : lines) {
     if (!Accept(line, "Error occurred at line ")) continue;
     const int number = LeadingInteger(line);
     const std::size_t in = line.find(" in ");
-    if (in != line.npos) return LinePlace(line.substr(in + 4), number);
+    if (in != line.npos) return LinePlace(SourcePath(run, line.substr(in + 4)), number);
   }
   return std::nullopt;
 }
 
-Finding FindingOf(const FinishedRun& run, const ControlSection& control,
-                  const ParameterPlaces& places, LogEntry entry) {
-  Finding finding{entry.inStartup ? PlaceOfParameter(run, control, places, entry.lines)
-                                  : PreprocessorPlace(entry.lines).value_or(FilePlace(run.script))};
+Finding FindingOf(const FinishedRun& run, const ControlSection& control, ParameterPlaces& places,
+                  LogEntry entry) {
+  Finding finding{entry.inStartup
+                      ? PlaceOfParameter(run, control, places, entry.lines)
+                      : PreprocessorPlace(run, entry.lines).value_or(FilePlace(run.script))};
   if (!entry.stage.empty()) finding.place.append(", stage ").append(entry.stage);
   Lines& lines = entry.lines;
   if (IsRunMessage(lines.back())) std::ranges::rotate(lines, lines.end() - 1);
@@ -429,7 +489,7 @@ Findings GatherFindings(const FinishedRun& run) {
   const ControlSection control = ReadControlSection(ReadText(run.script));
   const std::vector<Finding> diagnostics = ReadDiagnostics(run, ListingOf(run, log));
   const std::vector<LogEntry> entries = ReadLogEntries(log);
-  const ParameterPlaces places(run, control);
+  ParameterPlaces places(run, control);
 
   Findings findings{
       .rejectedRecords = CountRejectedRecords(log),

@@ -88,7 +88,8 @@ std::size_t Occurrences(std::string_view text, std::string_view part) {
 TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
   const struct {
     std::string arguments;
-    std::string_view control, output, once;
+    std::string control;
+    std::string_view output, once;
   } cases[] = {
       {"unstarted", "", "unstarted.stp:1: A 136 Missing START CONTROL\n", "A 136"},
       {"job C=nothere.csv", "", "command line: nothere.csv\n    The above file could not be found.",
@@ -108,17 +109,56 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
        "0604"},
       {"job 'C=<nosuch.csv>'", "", "command line: ", "could not be found"},
       {"job", "C=<nosuch.csv>,\n", "job.stp:2: ", "could not be found"},
+      {"job 'P=old.asc(NEW)'", "", "command line: W 180 File name already in use\n", "W 180"},
+      {"job", "P=old.asc(NEW),\n", "job.stp:2: W 180 File name already in use\n", "W 180"},
+      {"job QQQ=1", "QQQ=1,\nQQQ=1,\n",
+       "command line: A 150 Faulty RCP\n    QQQ=1\n    This run control parameter is misspelt, or "
+       "its value is not allowed.\njob.stp:2: A 150 Faulty RCP\n    QQQ=1\n"
+       "job.stp:3: A 150 Faulty RCP\n    QQQ=1\n",
+       "job.stp:2: A 150"},
+      {"job ITF=nosuch", "", "command line: ", "could not be found"},
+      {"job", "ITF=nosuch,\n", "job.stp:2: ", "could not be found"},
+      {"job QQ=" + std::string(300, 'q'), "", "command line: A 150 Faulty RCP\n", "A 150"},
+      {"job", "QQ=" + std::string(300, 'q') + ",\n", "job.stp:2: A 150 Faulty RCP\n", "A 150"},
   };
   for (const auto& [arguments, control, output, once] : cases) {
     SCOPED_TRACE(arguments + " with " + std::string(control));
     const Job job;
     job.Write("unstarted.stp", "START CONTRL,\nFINISH CONTROL,\n");
     job.Write("data.asc", "011\n");
+    job.Write("old.asc", "");
     std::string script(kScript);
     job.Write("job.stp", script.insert(script.find("C=data.asc"), control));
     const Outcome outcome = Shell(job, "zq " + arguments);
     EXPECT_THAT(outcome.output, HasSubstr(output));
     EXPECT_EQ(Occurrences(outcome.output, once), 1u) << outcome.output;
+  }
+}
+
+// An inserted file is named as the script named it, from the script's folder; the summary names it
+// from the folder where the command was given.
+TEST(Command, PlacesAFaultOfAnInsertedFileFromTheFolderOfTheCommand) {
+  const struct {
+    std::string_view inserted, output;
+  } cases[] = {
+      {"DS $a = $3/1-2,\nDI $b = $none,\n",
+       "wave/inc/vars.stp:2: F 302 Variable referenced before definition\n"},
+      {"DS $a = $3/1-2,\nX $a = 'one;two,\nDS $b = $3/1-2,\nX $b = 'one;two',\n",
+       "    Line 2 leaves a quote open.\n"},
+      {"DS $a = $3/1-2,\n\n[*END]\n", "wave/inc/vars.stp:3, stage 1 (data): "},
+  };
+  for (const auto& [inserted, output] : cases) {
+    SCOPED_TRACE(inserted);
+    const Job job;
+    std::string script(kScript);
+    job.Write("wave/job.stp", script.insert(script.find("FINISH DATA"), "[*INSERT inc/vars]\n"));
+    job.Write("wave/data.asc", "011\n");
+    job.Write("wave/inc/vars.stp", inserted);
+    // A file of the same name where the command is given is not the one inserted.
+    job.Write("inc/vars.stp", "X $a = 'one;two;',\n");
+    const Outcome outcome = Shell(job, "zq wave/job");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_THAT(outcome.output, HasSubstr(output));
   }
 }
 
@@ -195,7 +235,7 @@ TEST(Command, SumsUpAControlSectionOfManyFaultyLinesAtOnce) {
   job.Write("data.asc", "011\n");
   const Outcome outcome = Shell(job, "timeout 120 zq job CE");
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_THAT(outcome.output, HasSubstr("(487 more)\njob.stp: A 150 Faulty RCP\n    QQQ497="));
+  EXPECT_THAT(outcome.output, HasSubstr("(487 more)\njob.stp:500: A 150 Faulty RCP\n    QQQ497="));
 }
 
 TEST(Command, AnInterruptEndsAWaitingQuestionAsTheUsersStop) {

@@ -148,10 +148,18 @@ TEST_F(Mistake, InTheDataIsNamedWithItsLine) {
   wrong.replace(wrong.find("2,1,45,1,3,\n"), 12, "2,1,45,1,3,,9\n");
   job.Write("library.csv", wrong);
   const Outcome outcome = Shell(job, "zq first");
+  // A warning that the header gives just before is one of its own.
+  const Outcome unmatched =
+      Try("zq first", "first.stp", "FINISH DATA,", "DI $aeg = $*, FINISH DATA,");
   job.Write("library.csv", data);
-  EXPECT_THAT(outcome.output,
-              HasSubstr("F 550 Number of columns in data not the same as the header row\n    " +
-                        job.Path("library.csv") + ", line 4\n"));
+  const std::string tooWide =
+      "first.stp, stage 1 (data): F 550 Number of columns in data not the "
+      "same as the header row\n    " +
+      job.Path("library.csv") + ", line 4\n";
+  EXPECT_THAT(outcome.output, HasSubstr(tooWide));
+  EXPECT_THAT(unmatched.output,
+              HasSubstr("first.stp, stage 1 (data): Warning: library.csv has no column for $aeg\n" +
+                        tooWide));
 }
 
 TEST_F(Mistake, InAnInsertedFileIsFoundWhereverTheListingGoes) {
@@ -225,6 +233,16 @@ TEST_F(Mistake, InTheDataFileIsNamedForWhatItIs) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.output, Not(HasSubstr("Disk error")));
   }
+}
+
+TEST_F(Mistake, AskedAboutIsShownWithItsQuestion) {
+  job.Write("library.csv", "id,sex,age,used,rating,fare\n");
+  const Outcome outcome = Shell(job, "zq first");
+  EXPECT_THAT(outcome.output, HasSubstr("first.stp: Table #RATING output as RATING\n"
+                                        "    A table is empty.  Do you wish to see this message if "
+                                        "the problem occurs again?\n"
+                                        "Compile: done, 0 warnings, 0 errors\n"));
+  EXPECT_EQ(outcome.exitCode, 0);
 }
 
 TEST_F(Mistake, InTheTargetsIsNamedWithItsStage) {

@@ -12,6 +12,7 @@
 #include "formats/raw_data/text_lines.h"
 #include "framework/files/paths.h"
 #include "framework/messages/log.h"
+#include "framework/messages/notices.h"
 #include "framework/messages/reports.h"
 #include "framework/text/numbers.h"
 #include "framework/text/run_text.h"
@@ -88,7 +89,8 @@ void WarnOfMissingColumns(COMTXI& tx, const Input& input) {
   const std::string file = Utf8ToText(run, FileNameOf(input.file.stream.name));
   for (const std::size_t number : missing) {
     const std::string& name = tx.stage.variables[number - 1].name;
-    ZQLog(run, LogLevel::Error, "Warning: " + file + " has no column for $" + name);
+    ZQLog(run, LogLevel::Error,
+          std::string(kWarningNotice) + file + std::string(kNoColumnNotice) + name);
   }
 }
 

@@ -106,12 +106,15 @@ void RunMessageLog(RunContext& run, RunMessage message) {
   ZQLog(run, LogLevel::Error, RunMessageText(message, kMessageWidth));
 }
 
-void LogMessageSubject(RunContext& run, std::string_view text) {
+std::string_view SubjectAsLogged(std::string_view text, bool utf8) {
   text = text.substr(0, text.find('\0'));
   // A character of UTF-8 is never cut in two.
-  text = run.zqvars.utf8Text ? CutUtf8(text, kLongestMessageSubject)
-                             : text.substr(0, kLongestMessageSubject);
-  const std::string_view subject = RTrim(text);
+  return RTrim(utf8 ? CutUtf8(text, kLongestMessageSubject)
+                    : text.substr(0, kLongestMessageSubject));
+}
+
+void LogMessageSubject(RunContext& run, std::string_view text) {
+  const std::string_view subject = SubjectAsLogged(text, run.zqvars.utf8Text);
   if (!subject.empty()) ZQLog(run, LogLevel::Error, subject);
 }
 

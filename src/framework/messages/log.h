@@ -41,6 +41,9 @@ void SetStatusLine(RunContext& run, int line, std::string_view text);
 // Shows the text in the progress dialog, when there is one.
 void ShowProgress(RunContext& run, std::string_view text);
 
+// What the log keeps of the text that a run message is about: its start, up to a length.
+std::string_view SubjectAsLogged(std::string_view text, bool utf8);
+
 // Logs, as an error, the text that a run message is about; nothing when it is blank.
 void LogMessageSubject(RunContext& run, std::string_view text);
 

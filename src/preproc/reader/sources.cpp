@@ -19,16 +19,6 @@ constexpr std::string_view kPopMark = " <-- ";
 // Shows in the report's last characters where reading went into another text, or came back.
 void PPTraceMark(ZQPPVARS& pp, std::string_view mark) { pp.ring.Add(mark); }
 
-std::string LocateSource(const ZQPPVARS& pp, std::string_view name) {
-  std::string path = JoinPath(pp.run.zqvars.scriptFolder, name);
-  if (platform::Files().Exists(path)) return path;
-  if (const auto folder = platform::EnvironmentValue("ZOVINS")) {
-    std::string second = JoinPath(*folder, name);
-    if (platform::Files().Exists(second)) return second;
-  }
-  return path;
-}
-
 int LoadSource(ZQPPVARS& pp, const std::string& path, PPSource& source) {
   std::optional<std::string> text = ZQReadScriptFile(pp.run, path, TextEncoding(pp.run));
   if (!text) return PPFailW(pp, ScriptError::UnableToOpenFile, Utf8ToWide(path));
@@ -47,7 +37,7 @@ int RegisterSource(ZQPPVARS& pp, SourceUse use, std::string_view name) {
   if (table.nameBytes > kMaxSourceNameBytes.most) return PPFailLimit(pp, kMaxSourceNameBytes);
 
   PPSource& source = table.entries.emplace_back(PPSource{.name = std::string(name)});
-  const std::string path = LocateSource(pp, name);
+  const std::string path = LocateSource(pp.run.zqvars.scriptFolder, name);
   if (CheckInputIsNotOutput(pp.run, path) != 0) return PPFailReported(pp);
   if (use == SourceUse::Load) return LoadSource(pp, path, source);
   if (platform::Files().Exists(path)) return 0;
@@ -69,6 +59,16 @@ SourcePosition StartOf(SharedText text, int source) {
 }
 
 }  // namespace
+
+std::string LocateSource(std::string_view scriptFolder, std::string_view name) {
+  std::string path = JoinPath(scriptFolder, name);
+  if (platform::Files().Exists(path)) return path;
+  if (const auto folder = platform::EnvironmentValue("ZOVINS")) {
+    std::string second = JoinPath(*folder, name);
+    if (platform::Files().Exists(second)) return second;
+  }
+  return path;
+}
 
 std::optional<int> PPAddSource(ZQPPVARS& pp, SourceUse use, std::string_view name) {
   std::u16string key = FoldCase(Utf8ToWide(name));

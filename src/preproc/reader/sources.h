@@ -16,6 +16,10 @@ inline constexpr char kResumeMarker = '\0';
 
 enum class SourceUse { Load, MustExist };
 
+// The path of a file that the script reads by name: in the script's folder, else in the one that
+// ZOVINS names when it is there.
+std::string LocateSource(std::string_view scriptFolder, std::string_view name);
+
 // The number of the source of that name. A new one is looked for in the script's folder, then in
 // the one that ZOVINS names. An empty file is reported the first time, but is no failure.
 std::optional<int> PPAddSource(ZQPPVARS& pp, SourceUse use, std::string_view name);
