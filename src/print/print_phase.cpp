@@ -59,7 +59,7 @@ void StartCounters(COMPRI& pr) {
   if (first.opt.Number(Opt::SPN) > 0) pages.pageNumber = first.opt.Number(Opt::SPN) - 1;
   pages.tpid = pages.tphid = 0;
   pages.continuationPage = false;
-  pages.unitStart.reset();
+  pages.partStarts.assign(pr.unit.parts.size(), std::nullopt);
   pages.totalCell = PR_FetchRow(first, kBaseRow).weighted[kTotalPosition];
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "framework/messages/catalogues.h"
 #include "framework/run_context.h"
@@ -34,7 +35,8 @@ struct PageCounters {
   int tphid = 0;  // Its panel of columns, from 0.
   bool continuationPage = false;
   double totalCell = 0;
-  std::optional<PagePlace> unitStart;  // The page the unit begins on, once it has been placed.
+  // The page on which each part of the unit begins, once it has been placed.
+  std::vector<std::optional<PagePlace>> partStarts;
 };
 
 struct COMPRI {

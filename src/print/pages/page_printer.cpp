@@ -151,9 +151,14 @@ bool PanelPrinter::JoinCurrentPage() {
   return FitsHere(spacing > 0);
 }
 
-// A continuation is listed under the page on which its first line is printed.
+// A continuation is listed under the page on which its first line is printed, and so is it
+// placed for the spreadsheet.
 void PanelPrinter::IndexOnce(const TablePart& part) {
   if (IsFirstPanel() && std::exchange(indexed_, &part) != &part) {
+    const auto index = static_cast<std::size_t>(&part - pr_.unit.parts.data());
+    if (index < pr_.pages.partStarts.size()) {
+      pr_.pages.partStarts[index] = PagePlace{pr_.pages.pageCount, pr_.pages.pageNumber};
+    }
     WriteIndexLine(pr_, printer_.indexFile, part);
   }
 }
@@ -201,7 +206,6 @@ void PanelPrinter::Print() {
   const bool joined = JoinCurrentPage();
   if (!joined || IsFirstPanel()) ++pr_.pages.tpid;
   if (!joined) PR_NewTablePage();
-  if (IsFirstPanel()) pr_.pages.unitStart = PagePlace{pr_.pages.pageCount, pr_.pages.pageNumber};
   if (IsFirstPanel() && first_.opt.IsOn(Opt::TOC)) {
     PR_ContentsEntry(pr_, printer_.contents, first_, printer_.bodyLines);
   }

@@ -49,7 +49,8 @@ void AddLine(Sheet& sheet, std::u16string_view code, std::span<const std::u16str
 void AddLineWithPage(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> before,
                      std::span<const std::u16string> after) {
   sheet.text += LineText(sheet, Quoted(code), before);
-  sheet.pageSlots.push_back(sheet.text.size());
+  const auto part = static_cast<std::size_t>(sheet.part - sheet.pr.unit.parts.data());
+  sheet.pageSlots.push_back({sheet.text.size(), part});
   sheet.text += LineText(sheet, u"", after);
   sheet.text += u"\r\n";
 }

@@ -27,7 +27,7 @@ struct Sheet {
   std::optional<PercentKind> csvPctKind;  // The percentage that stands beside the figures.
   bool marksPending = false;              // No line has yet shown the marks of the current row.
   std::u16string text;
-  std::vector<std::size_t> pageSlots;  // Where the cells of the unit's first page go.
+  std::vector<PageSlot> pageSlots;
 };
 
 // The cell that a line has for a column.
@@ -43,8 +43,8 @@ struct ColumnCells {
 // The quoted code, then the cells as they are given.
 void AddLine(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> cells = {});
 
-// The same, with the cells of the page on which the unit begins between `before` and `after`. They
-// are filled in when the pages are known.
+// The same, with the cells of the page on which the current part begins between `before` and
+// `after`. They are filled in when the pages are known.
 void AddLineWithPage(Sheet& sheet, std::u16string_view code, std::span<const std::u16string> before,
                      std::span<const std::u16string> after);
 

@@ -138,17 +138,20 @@ void PR_CsvTable(COMPRI& pr) {
   pr.csv.pageSlots = std::move(sheet.pageSlots);
 }
 
-// Without pages the unit would begin on the next page.
+// Without pages a table would begin on the next page.
 void PR_CsvWriteTable(COMPRI& pr) {
   if (pr.csv.unitText.empty()) return;
   std::u16string text = std::exchange(pr.csv.unitText, {});
-  const std::vector<std::size_t> slots = std::exchange(pr.csv.pageSlots, {});
-  const PagePlace start =
-      pr.pages.unitStart.value_or(PagePlace{pr.pages.pageCount + 1, pr.pages.pageNumber + 1});
+  const std::vector<PageSlot> slots = std::exchange(pr.csv.pageSlots, {});
+  const PagePlace unprinted{pr.pages.pageCount + 1, pr.pages.pageNumber + 1};
   const auto separator = static_cast<char16_t>(pr.run.zqvars.fieldSep);
-  const std::u16string cells = separator + Utf8ToWide(std::to_string(start.sequence)) + separator +
-                               Utf8ToWide(std::to_string(start.number));
-  for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) text.insert(*slot, cells);
+  for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) {
+    const std::vector<std::optional<PagePlace>>& starts = pr.pages.partStarts;
+    const PagePlace start =
+        slot->part < starts.size() ? starts[slot->part].value_or(unprinted) : unprinted;
+    text.insert(slot->offset, separator + Utf8ToWide(std::to_string(start.sequence)) + separator +
+                                  Utf8ToWide(std::to_string(start.number)));
+  }
   if (ZQWriteText(pr.run, pr.csv.file, text) != 0) FailPrinting(pr);
 }
 

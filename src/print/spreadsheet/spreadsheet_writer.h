@@ -15,6 +15,12 @@ namespace zq::print {
 
 struct COMPRI;
 
+// Where, in the lines of a unit, the cells of the page on which one of its tables begins go.
+struct PageSlot {
+  std::size_t offset;
+  std::size_t part;  // Its place in the unit.
+};
+
 struct SpreadsheetFile {
   TextFile file;  // Created with the first table.
   // Labels-file positions of the job header and footer last written.
@@ -23,9 +29,9 @@ struct SpreadsheetFile {
   std::array<int, 4> csvLevels{};  // SLA to SLD of the first table.
   bool csvLevelsChanged = false;  // Other levels were met under the letter G: the output has ended.
   // The lines of the current unit, kept until its pages are printed, and the places in them of
-  // the cells that name the page on which the unit begins.
+  // the cells that name the page on which each of its tables begins.
   std::u16string unitText;
-  std::vector<std::size_t> pageSlots;
+  std::vector<PageSlot> pageSlots;
 };
 
 // Gathers the lines of the current print unit.

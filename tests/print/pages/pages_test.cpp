@@ -256,6 +256,25 @@ TEST_F(Pages, TheSpreadsheetGivesThePageOnWhichEachTableBegins) {
               HasSubstr("(f=spn1),\n pt #V        (id='V                   ') (f=spn2)"));
 }
 
+// Each table of a unit is given the page on which its first line stands, as in the index: #U
+// begins under #T on the first page, #V on the second, below the rest of #U.
+TEST_F(Pages, TheSpreadsheetGivesEachTableOfAUnitItsOwnPage) {
+  Print("FORMAT=LPP24/LBR0, T #T (F=SPN3) = $q *, T #U (F=CON) = $each *, T #V (F=CON) = $q *,",
+        "FIRSTPAGE, INX, CSV2I");
+  const std::string sheet = job.Text("job Tables.csv");
+  std::vector<std::string> pages;
+  for (const std::string_view line : Split(sheet, '\n')) {
+    if (!line.starts_with("\"IN\"")) continue;
+    const std::vector<std::string_view> cells = Split(line, ',');
+    pages.push_back(std::string(cells[1]) + ' ' + std::string(cells[4]) + ' ' +
+                    std::string(cells[5]));
+  }
+  EXPECT_THAT(pages, testing::ElementsAre("#T 1 3", "#U 1 3", "#V 2 4"));
+  EXPECT_THAT(job.Text("job Index.txt"), HasSubstr("(f=spn3),\n pt #U        (id='T      "
+                                                   "             ') (f=spn3),\n pt #V   "));
+  EXPECT_THAT(job.Text("job Index.txt"), HasSubstr("') (f=spn4),\n"));
+}
+
 // The page number stands at a fixed place unless the id reaches it, as ids of 8 or more do.
 TEST_F(Pages, ContentsGiveEachIdWholeBeforeItsPage) {
   Print(R"(FORMAT=TOC/NDIS,
