@@ -186,6 +186,27 @@ T #count (F=SIG/NESS) = $rating * $region,)"));
   EXPECT_THAT(Marks("count"), ElementsAre(",,a", ",a,A", ",,", "b.C,,", "C,,"));
 }
 
+TEST_F(TableStatistics, WeightedOverlapsAreTheEffectiveSizeOfTheSharedBase) {
+  ASSERT_NO_FATAL_FAILURE(Run("CSV2,\nINFO", R"(FORMAT=SHG1/TTT1,
+SELECT WR $wt,
+T #plain (F=SIG5/TTV0) = $rating * $drinks,
+DM $top = $score/4..5, $score/4..4, $score/5..5,
+X $top = 'Top two<B>;Good;Best',
+T #based (F=SIG5/TTV0/MCT5) = $top * $drinks,
+T #means (F=TTV3/SIG0) = $rating * $drinks,
+V = 'Bad<V1>;Poor<V2>;Fair<V3>;Good<V4>;Best',)"));
+  const std::string log = job.log();
+  // The 49 respondents who drink both have an effective size of 45.278; within the rows Bad and
+  // Best it would be 10.782 and 11, giving t 1.763110 and 2.187427.
+  EXPECT_THAT(log, HasSubstr("t test value 2.418435"));
+  EXPECT_THAT(log, HasSubstr("t test value 2.996024"));
+  // Below the top two, where 19 drink both, Good and Best are tested with that overlap.
+  EXPECT_THAT(log, HasSubstr("t test value 2.007571"));
+  // The means leave Best out: 38 of the scored respondents drink both, of effective size 34.311,
+  // so t is 1.382453 at .1700, where all who drink both would give .0920 and a count of 38 .1451.
+  EXPECT_THAT(job.Text("job Tables.txt"), ContainsRegex("Probability +\\.1700\n"));
+}
+
 TEST_F(TableStatistics, MeanOverErrorIsAPairedTest) {
   ASSERT_NO_FATAL_FAILURE(Run("CSV2R", R"(FORMAT=NAVG/MSE/DPS4/CLW9,
 T #p = $rating * $region,
