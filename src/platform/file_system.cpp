@@ -156,6 +156,13 @@ class SystemFiles final : public FileSystem {
     return std::filesystem::equivalent(NativePath(first), NativePath(second), error);
   }
 
+  std::string Resolved(std::string_view path) override {
+    const std::string native = NativePath(path);
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(native, error);
+    return error ? native : resolved.lexically_normal().string();
+  }
+
   int Remove(std::string_view path) override { return Checked(::unlink(NativePath(path).c_str())); }
 
   int MakeFolder(std::string_view path) override {

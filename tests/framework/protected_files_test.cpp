@@ -227,6 +227,27 @@ TEST(ProtectedFiles, APunchFileIsNoOtherFileOfTheRun) {
   }
 }
 
+// A first run meets none of its files on disk yet, so a punch file is told from them by where its
+// name leads: through ".." and links, and in any case, as it is opened only once the listing and
+// the internal files are there to match it.
+TEST(ProtectedFiles, APunchFileIsNoFileThatTheRunIsStillToWrite) {
+  for (const std::string_view punch :
+       {"P=\"sub/../job Listing.txt\"", "P=\"link/job Report.txt\"", "P=\"JOB Tables.txt\"",
+        "P=kfile/JOB.icf", "P=KFILE/job.idf", "P(A)=x.asc P(B)=sub/../X.ASC"}) {
+    SCOPED_TRACE(punch);
+    Job job;
+    job.Write("data.asc", kData);
+    job.Write("job.stp", Script("", "PUNCH $1-3,\n"));
+    std::filesystem::create_directory(job.Path("sub"));
+    std::filesystem::create_directory_symlink(job.Path(), job.Path("link"));
+    const auto before = FilesOf(job);
+
+    EXPECT_EQ(job.RunFile("job.stp", punch), -1);
+    EXPECT_THAT(job.log(), HasSubstr("Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+  }
+}
+
 // Checked when the run starts, so that the refusal leaves every file as it was and the run fails.
 TEST(ProtectedFiles, ARunReadsNoneOfTheFilesThatItWrites) {
   const struct {

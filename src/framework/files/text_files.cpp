@@ -170,7 +170,12 @@ std::string Encode(Encoding encoding, std::u16string_view text) {
 }  // namespace
 
 bool NameSameFile(std::string_view first, std::string_view second) {
-  return JoinPath("", first) == JoinPath("", second) || Files().SameFile(first, second);
+  const bool firstFound = Files().Exists(first);
+  const bool secondFound = Files().Exists(second);
+  if (firstFound || secondFound)
+    return firstFound && secondFound && Files().SameFile(first, second);
+  // Once one of them has been written, the other's name finds it in any case.
+  return EqualsNoCase(Files().Resolved(first), Files().Resolved(second));
 }
 
 // A writer that goes on to report its failure to open the file gives this as the reason, in place

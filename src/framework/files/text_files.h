@@ -53,7 +53,8 @@ struct TextFile {
 // name none of them to be read, whether it exists yet or not.
 [[nodiscard]] int ClaimOwnFiles(RunContext& run, std::vector<std::string> files);
 
-// Whether the two paths name the same file: one that exists, or one that is still to be written.
+// Whether the two paths name the same file: one that exists, or one that is still to be written
+// and that either name would then find, through links and "..", and in any case.
 bool NameSameFile(std::string_view first, std::string_view second);
 
 // Returns -1, after a report, when an output that this run has already written has the path.
