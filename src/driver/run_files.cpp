@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "driver/data_files.h"
 #include "formats/code/code_file.h"
 #include "framework/files/internal_files.h"
 #include "framework/files/output_names.h"
@@ -281,7 +282,7 @@ int SettleOwnFiles(RunContext& run) {
   if (CheckTidyAddsNothing(run) != 0) return -1;
   std::vector<std::string> written = FilesTheRunWrites(run);
   if (CheckPunchFilesStandAlone(run, written) != 0) return -1;
-  if (ClaimOwnFiles(run, std::move(written)) != 0) return -1;
+  if (ClaimOwnFiles(run, std::move(written)) != 0 || CreateChosenPunchFiles(run) != 0) return -1;
   DeleteStaleInternalFiles(run);
   return RecordWhatTheExecuteReads(run);
 }

@@ -248,6 +248,37 @@ TEST(ProtectedFiles, APunchFileIsNoFileThatTheRunIsStillToWrite) {
   }
 }
 
+// The dialog names a punch file before the run knows its other files, so the file is made only
+// once it has been found to be none of them.
+TEST(ProtectedFiles, APunchFileChosenInTheDialogIsMadeOnlyOnceItIsAccepted) {
+  const struct {
+    std::string_view why, parameters, chosen;
+  } cases[] = {
+      {"the spreadsheet", "OLDNAMES CSV2 P=<>", "job.csv"},
+      {"a punch file that is added to", "P(A)=kept.asc(ADD) P(B)=<>", "kept.asc"},
+  };
+  for (const auto& [why, parameters, chosen] : cases) {
+    SCOPED_TRACE(why);
+    Job job;
+    job.Write("data.asc", kData);
+    ASSERT_EQ(job.Run(Script("", "PUNCH $1-3,\n"), "OLDNAMES CSV2 P=kept.asc"), 0) << job.log();
+    const auto before = FilesOf(job);
+    ASSERT_FALSE(job.Read(std::string(chosen)).empty());
+
+    job.Answer({chosen, "Yes"});
+    EXPECT_EQ(job.RunFile("job.stp", parameters), -1);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(chosen) + ": Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+  }
+
+  Job job;
+  job.Write("data.asc", kData);
+  job.Write("job.stp", Script("", "PUNCH $1-3,\n"));
+  job.Answer({"chosen.asc"});
+  ASSERT_EQ(job.RunFile("job.stp", "P=<>"), 0) << job.log();
+  EXPECT_EQ(job.Read("chosen.asc"), "011\r\n022\r\n032\r\n");
+}
+
 // Checked when the run starts, so that the refusal leaves every file as it was and the run fails.
 TEST(ProtectedFiles, ARunReadsNoneOfTheFilesThatItWrites) {
   const struct {
