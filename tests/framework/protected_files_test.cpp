@@ -233,7 +233,8 @@ TEST(ProtectedFiles, APunchFileIsNoOtherFileOfTheRun) {
 TEST(ProtectedFiles, APunchFileIsNoFileThatTheRunIsStillToWrite) {
   for (const std::string_view punch :
        {"P=\"sub/../job Listing.txt\"", "P=\"link/job Report.txt\"", "P=\"JOB Tables.txt\"",
-        "P=kfile/JOB.icf", "P=KFILE/job.idf", "P(A)=x.asc P(B)=sub/../X.ASC"}) {
+        "P=kfile/JOB.icf", "P=KFILE/job.idf", "P(A)=x.asc P(B)=sub/../X.ASC",
+        "P=\"job Contents.txt\"", "P=\"job Report.csv\""}) {
     SCOPED_TRACE(punch);
     Job job;
     job.Write("data.asc", kData);
@@ -246,6 +247,14 @@ TEST(ProtectedFiles, APunchFileIsNoFileThatTheRunIsStillToWrite) {
     EXPECT_THAT(job.log(), HasSubstr("Using the same one twice"));
     EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
   }
+
+  // The names of the exports are settled only when they are written, so the export is refused
+  // then, and the punch file is kept.
+  Job job;
+  job.Write("data.asc", kData);
+  EXPECT_EQ(job.Run(Script("", "PUNCH $1-3,\n"), "P=\"job CSV.csv\" EXPORT=CSV"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("job CSV.csv: Another output of this run"));
+  EXPECT_EQ(job.Read("job CSV.csv"), "011\r\n022\r\n032\r\n");
 }
 
 // The dialog names a punch file before the run knows its other files, so the file is made only
