@@ -234,13 +234,14 @@ TEST(ProtectedFiles, APunchFileIsNoFileThatTheRunIsStillToWrite) {
   for (const std::string_view punch :
        {"P=\"sub/../job Listing.txt\"", "P=\"link/job Report.txt\"", "P=\"JOB Tables.txt\"",
         "P=kfile/JOB.icf", "P=KFILE/job.idf", "P(A)=x.asc P(B)=sub/../X.ASC",
-        "P=\"job Contents.txt\"", "P=\"job Report.csv\""}) {
+        "P=\"job Contents.txt\"", "P=\"job Report.csv\"", "P=ahead.asc"}) {
     SCOPED_TRACE(punch);
     Job job;
     job.Write("data.asc", kData);
     job.Write("job.stp", Script("", "PUNCH $1-3,\n"));
     std::filesystem::create_directory(job.Path("sub"));
     std::filesystem::create_directory_symlink(job.Path(), job.Path("link"));
+    std::filesystem::create_symlink("kfile/job.idf", job.Path("ahead.asc"));
     const auto before = FilesOf(job);
 
     EXPECT_EQ(job.RunFile("job.stp", punch), -1);
