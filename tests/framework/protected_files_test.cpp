@@ -181,6 +181,21 @@ TEST(ProtectedFiles, ARunDoesNotReadWhatItIsWriting) {
   }
 }
 
+// The run's files are written as its script is spelled, so a file whose name differs from one of
+// them only in case is another script's, and may be read, before the run has written its own and
+// after.
+TEST(ProtectedFiles, AFileOfAnotherScriptIsReadThoughItsNameDiffersOnlyInCase) {
+  Job job;
+  job.Write("data.asc", kData);
+  job.Write("Job Report.txt", "T #2 = $sex *,\n");
+  job.Write("job.stp", Script("[*INCLUDE 'Job Report.txt']"));
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_EQ(job.RunFile("job.stp"), 0) << job.log();
+    EXPECT_EQ(job.Read("Job Report.txt"), "T #2 = $sex *,\n");
+    EXPECT_TRUE(job.Exists("job Report.txt"));
+  }
+}
+
 // Every file of the job, by its name within the job's folder, but the log (under either name),
 // which every run adds to.
 using Files = std::map<std::string, std::string>;
