@@ -86,19 +86,17 @@ std::optional<Message> ObjectionTo(const RunContext& run, RawDataType type, Open
 }
 
 int CreateChosenFile(RunContext& run, const std::string& path, OpenMode mode) {
-  if (CheckOutputIsNotInput(run, path) != 0) return -1;
   while (!Files().Open(path, mode)) {
     if (ReportFileMessage(run, Message::UnableToOpen, path, BoxType::RetryCancel) !=
         Button::Retry) {
       return -1;
     }
   }
-  AdoptDataMode(run, DataTypeFromExt(path));
   return 0;
 }
 
-// `mode` is Read, Create or CreateNew; a file is created only once its name has been accepted.
-// Nothing when the user gives up.
+// `mode` is Read, Create or CreateNew. A file to write is only named here: it is made by
+// CreateChosenPunchFiles. Nothing when the user gives up.
 std::optional<std::string> ChooseDataFile(RunContext& run, std::string_view subject,
                                           OpenMode mode) {
   const bool reading = mode == OpenMode::Read;
@@ -118,7 +116,10 @@ std::optional<std::string> ChooseDataFile(RunContext& run, std::string_view subj
       }
       break;
     }
-    if (!reading && CreateChosenFile(run, *path, mode) != 0) break;
+    if (!reading) {
+      if (CheckOutputIsNotInput(run, *path) != 0) break;
+      AdoptDataMode(run, type);
+    }
     if (type == RawDataType::Unknown) ReportMessageWithPath(run, Message::TreatedAsAscii, *path);
     return path;
   }
@@ -333,6 +334,7 @@ int SettlePunchFile(RunContext& run, std::size_t index, const std::string& text)
         StartsWithNoCase(text, "<>(NEW)") ? OpenMode::CreateNew : OpenMode::Create;
     punch.path = ChooseDataFile(run, Format("PUNCH (%c)", letter), mode).value_or("");
     if (punch.path.empty()) return -1;
+    punch.chosen = mode;
   } else if (!text.empty() && NamePunchFile(run, text, punch) != 0) {
     return -1;
   }
@@ -341,6 +343,13 @@ int SettlePunchFile(RunContext& run, std::size_t index, const std::string& text)
 }
 
 }  // namespace
+
+int CreateChosenPunchFiles(RunContext& run) {
+  for (const PunchFile& punch : run.punchFile) {
+    if (punch.chosen && CreateChosenFile(run, punch.path, *punch.chosen) != 0) return -1;
+  }
+  return 0;
+}
 
 int SettleDataFiles(RunContext& run, const ParameterBuffer& parameters) {
   if (!ReadsRawData(run, parameters)) return SettleUnreadData(run, parameters);

@@ -9,4 +9,8 @@ namespace zq {
 // Returns -1 after a report, or when the user cancels a dialog.
 [[nodiscard]] int SettleDataFiles(RunContext& run, const ParameterBuffer& parameters);
 
+// Makes the punch files that were chosen in the dialog, once the run has found that none of them
+// is another of its files. Returns -1 after a report, or when the user gives up.
+[[nodiscard]] int CreateChosenPunchFiles(RunContext& run);
+
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "driver/data_files.h"
 #include "formats/code/code_file.h"
 #include "framework/files/internal_files.h"
 #include "framework/files/output_names.h"
@@ -150,13 +151,16 @@ std::vector<std::string> FilesTheRunWrites(const RunContext& run) {
 }
 
 // A punch file replaces or extends the file it names line by line, so it may be no other file of
-// the run, nor one of the internal files in the kfile folder, whichever run wrote them.
+// the run, nor one of the internal files in the kfile folder, whichever run wrote them. Nor is it
+// the contents or the report of LIST CSV, which the run writes when the script asks for them.
 int CheckPunchFilesStandAlone(RunContext& run, std::span<const std::string> written) {
   std::vector<std::string> others(written.begin(), written.end());
   for (const InternalUnit unit :
        {InternalUnit::ICF, InternalUnit::ILF, InternalUnit::IDF, InternalUnit::ITF}) {
     others.push_back(KfilePathOf(run, unit));
   }
+  if (run.runExecute) others.push_back(MakeReportCsvName(run.outputBase, run.zqvars.oldNames));
+  if (run.runPrint) others.push_back(MakeContentsName(run.outputBase, run.zqvars.oldNames));
   for (const PunchFile& punch : run.punchFile) {
     if (punch.path.empty()) continue;
     const std::string path = PunchFilePath(punch);
@@ -281,7 +285,7 @@ int SettleOwnFiles(RunContext& run) {
   if (CheckTidyAddsNothing(run) != 0) return -1;
   std::vector<std::string> written = FilesTheRunWrites(run);
   if (CheckPunchFilesStandAlone(run, written) != 0) return -1;
-  if (ClaimOwnFiles(run, std::move(written)) != 0) return -1;
+  if (ClaimOwnFiles(run, std::move(written)) != 0 || CreateChosenPunchFiles(run) != 0) return -1;
   DeleteStaleInternalFiles(run);
   return RecordWhatTheExecuteReads(run);
 }

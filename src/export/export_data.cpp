@@ -23,12 +23,16 @@ char ChooseSeparator(RunContext& run) {
   return answer == Button::Yes ? local : ',';
 }
 
-// Asked before anything is written, so that a refused export leaves no half of itself.
+// Asked before anything is written, so that a refused export leaves no half of itself, nor a file
+// that the run has read or written.
 int CheckNoInputIsReplaced(ExportCtx& ex) {
   for (const std::string_view extension :
        {ex.format.DataExtension(), ex.format.MetadataExtension(), kMapSuffix}) {
     if (extension.empty()) continue;
-    if (CheckOutputIsNotInput(ex.run, ex.baseName + std::string(extension)) != 0) return -1;
+    const std::string path = ex.baseName + std::string(extension);
+    if (CheckOutputIsNotTaken(ex.run, path) != 0 || CheckOutputIsNotInput(ex.run, path) != 0) {
+      return -1;
+    }
   }
   return 0;
 }

@@ -103,7 +103,7 @@ int ReadDataHeader(ExportCtx& ex, std::uint32_t recordWords) {
 
 int CopyInternalFile(RunContext& run, InternalUnit unit, const std::string& path) {
   const InternalFile& source = run.zqvars.internalFiles[unit];
-  if (CheckOutputIsNotInput(run, path) != 0) return -1;
+  if (CheckOutputIsNotTaken(run, path) != 0 || CheckOutputIsNotInput(run, path) != 0) return -1;
   if (platform::Files().SameFile(path, source.name)) {
     ReportMessageWithPath(run, Message::ExportNameConflict, path);
     return -1;

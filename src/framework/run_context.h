@@ -90,6 +90,9 @@ struct DataInput {
 struct PunchFile {
   std::string path;     // Empty when the letter was not given.
   bool replace = true;  // False after "(ADD)".
+  // A file chosen in the dialog is made when the run's files have been checked: emptied (Create),
+  // or only when there is none (CreateNew).
+  std::optional<platform::OpenMode> chosen;
 };
 
 // The letters that follow the parameter CSV.

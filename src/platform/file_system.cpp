@@ -156,6 +156,20 @@ class SystemFiles final : public FileSystem {
     return std::filesystem::equivalent(NativePath(first), NativePath(second), error);
   }
 
+  std::string Resolved(std::string_view path) override {
+    std::filesystem::path native = NativePath(path);
+    std::error_code error;
+    // A link to a file not made yet leads to where that file will be.
+    constexpr int kMostLinks = 40;
+    for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(native, error); ++links) {
+      const std::filesystem::path target = std::filesystem::read_symlink(native, error);
+      if (error) break;
+      native = target.is_absolute() ? target : native.parent_path() / target;
+    }
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(native, error);
+    return (error ? native : resolved).lexically_normal().string();
+  }
+
   int Remove(std::string_view path) override { return Checked(::unlink(NativePath(path).c_str())); }
 
   int MakeFolder(std::string_view path) override {

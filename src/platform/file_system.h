@@ -64,6 +64,10 @@ struct FileSystem {
   virtual bool Exists(std::string_view path, Spelling spelling = Spelling::AnyCase) = 0;
   // True when both paths lead to one existing file, however they are spelled or linked.
   virtual bool SameFile(std::string_view first, std::string_view second) = 0;
+  // Where the path leads, so that two names of files not made yet can be told apart: links are
+  // followed and "." and ".." taken away as far as the path exists, and what exists is spelled as
+  // on disk.
+  virtual std::string Resolved(std::string_view path) = 0;
   virtual int Remove(std::string_view path) = 0;
   virtual int MakeFolder(std::string_view path) = 0;
 };

@@ -100,8 +100,8 @@ TEST(Startup, AppliesTheOutputParameters) {
               ElementsAre(FieldsAre(ExportType::Spss, 4, ""),
                           FieldsAre(ExportType::Csv, 2, s.job.Path("list.dtv")),
                           FieldsAre(ExportType::Ask, 0, "")));
-  EXPECT_THAT(s.run.punchFile[0], FieldsAre(s.job.Path("p.asc"), false));
-  EXPECT_THAT(s.run.punchFile[2], FieldsAre(s.job.Path("c.asc"), true));
+  EXPECT_THAT(s.run.punchFile[0], FieldsAre(s.job.Path("p.asc"), false, std::nullopt));
+  EXPECT_THAT(s.run.punchFile[2], FieldsAre(s.job.Path("c.asc"), true, std::nullopt));
 }
 
 TEST(Startup, LogsAndSkipsAParameterItCannotUse) {
@@ -207,9 +207,15 @@ TEST(Startup, CreatesAChosenPunchFileOnlyOnceItsNameIsAccepted) {
   Startup s;
   s.terminal.answers = {"a.dat", "yes", "retry", "new.asc", "a.asc", "yes"};
   EXPECT_EQ(s.With("P(A)=<> P(B)=<>"), -1);
-  EXPECT_TRUE(s.job.Exists("new.asc"));
+  // Nor is an accepted one made by a start-up that fails.
+  EXPECT_FALSE(s.job.Exists("new.asc"));
   EXPECT_EQ(s.job.Read("a.dat"), "kept");
   EXPECT_EQ(s.job.Read("a.asc"), "kept");
+
+  Startup accepted;
+  accepted.terminal.answers = {"new.asc"};
+  EXPECT_EQ(accepted.With("P(A)=<>"), 0);
+  EXPECT_TRUE(accepted.job.Exists("new.asc"));
 }
 
 TEST(Startup, DeletesOnlyTheInternalFilesThatTheRunSupersedes) {

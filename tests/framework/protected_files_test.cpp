@@ -181,6 +181,21 @@ TEST(ProtectedFiles, ARunDoesNotReadWhatItIsWriting) {
   }
 }
 
+// The run's files are written as its script is spelled, so a file whose name differs from one of
+// them only in case is another script's, and may be read, before the run has written its own and
+// after.
+TEST(ProtectedFiles, AFileOfAnotherScriptIsReadThoughItsNameDiffersOnlyInCase) {
+  Job job;
+  job.Write("data.asc", kData);
+  job.Write("Job Report.txt", "T #2 = $sex *,\n");
+  job.Write("job.stp", Script("[*INCLUDE 'Job Report.txt']"));
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_EQ(job.RunFile("job.stp"), 0) << job.log();
+    EXPECT_EQ(job.Read("Job Report.txt"), "T #2 = $sex *,\n");
+    EXPECT_TRUE(job.Exists("job Report.txt"));
+  }
+}
+
 // Every file of the job, by its name within the job's folder, but the log (under either name),
 // which every run adds to.
 using Files = std::map<std::string, std::string>;
@@ -225,6 +240,68 @@ TEST(ProtectedFiles, APunchFileIsNoOtherFileOfTheRun) {
     // What the refused run left is still of use.
     EXPECT_EQ(job.RunFile("job.stp", "P"), 0) << job.log();
   }
+}
+
+// A first run meets none of its files on disk yet, so a punch file is told from them by where its
+// name leads: through ".." and links, and in any case, as it is opened only once the listing and
+// the internal files are there to match it.
+TEST(ProtectedFiles, APunchFileIsNoFileThatTheRunIsStillToWrite) {
+  for (const std::string_view punch :
+       {"P=\"sub/../job Listing.txt\"", "P=\"link/job Report.txt\"", "P=\"JOB Tables.txt\"",
+        "P=kfile/JOB.icf", "P=KFILE/job.idf", "P(A)=x.asc P(B)=sub/../X.ASC",
+        "P=\"job Contents.txt\"", "P=\"job Report.csv\"", "P=ahead.asc"}) {
+    SCOPED_TRACE(punch);
+    Job job;
+    job.Write("data.asc", kData);
+    job.Write("job.stp", Script("", "PUNCH $1-3,\n"));
+    std::filesystem::create_directory(job.Path("sub"));
+    std::filesystem::create_directory_symlink(job.Path(), job.Path("link"));
+    std::filesystem::create_symlink("kfile/job.idf", job.Path("ahead.asc"));
+    const auto before = FilesOf(job);
+
+    EXPECT_EQ(job.RunFile("job.stp", punch), -1);
+    EXPECT_THAT(job.log(), HasSubstr("Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+  }
+
+  // The names of the exports are settled only when they are written, so the export is refused
+  // then, and the punch file is kept.
+  Job job;
+  job.Write("data.asc", kData);
+  EXPECT_EQ(job.Run(Script("", "PUNCH $1-3,\n"), "P=\"job CSV.csv\" EXPORT=CSV"), -1);
+  EXPECT_THAT(job.log(), HasSubstr("job CSV.csv: Another output of this run"));
+  EXPECT_EQ(job.Read("job CSV.csv"), "011\r\n022\r\n032\r\n");
+}
+
+// The dialog names a punch file before the run knows its other files, so the file is made only
+// once it has been found to be none of them.
+TEST(ProtectedFiles, APunchFileChosenInTheDialogIsMadeOnlyOnceItIsAccepted) {
+  const struct {
+    std::string_view why, parameters, chosen;
+  } cases[] = {
+      {"the spreadsheet", "OLDNAMES CSV2 P=<>", "job.csv"},
+      {"a punch file that is added to", "P(A)=kept.asc(ADD) P(B)=<>", "kept.asc"},
+  };
+  for (const auto& [why, parameters, chosen] : cases) {
+    SCOPED_TRACE(why);
+    Job job;
+    job.Write("data.asc", kData);
+    ASSERT_EQ(job.Run(Script("", "PUNCH $1-3,\n"), "OLDNAMES CSV2 P=kept.asc"), 0) << job.log();
+    const auto before = FilesOf(job);
+    ASSERT_FALSE(job.Read(std::string(chosen)).empty());
+
+    job.Answer({chosen, "Yes"});
+    EXPECT_EQ(job.RunFile("job.stp", parameters), -1);
+    EXPECT_THAT(job.log(), HasSubstr(std::string(chosen) + ": Using the same one twice"));
+    EXPECT_THAT(Changes(before, FilesOf(job)), IsEmpty());
+  }
+
+  Job job;
+  job.Write("data.asc", kData);
+  job.Write("job.stp", Script("", "PUNCH $1-3,\n"));
+  job.Answer({"chosen.asc"});
+  ASSERT_EQ(job.RunFile("job.stp", "P=<>"), 0) << job.log();
+  EXPECT_EQ(job.Read("chosen.asc"), "011\r\n022\r\n032\r\n");
 }
 
 // Checked when the run starts, so that the refusal leaves every file as it was and the run fails.

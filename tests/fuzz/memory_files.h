@@ -34,6 +34,7 @@ class MemoryFiles final : public platform::FileSystem {
   bool SameFile(std::string_view first, std::string_view second) override {
     return Get(first) != nullptr && Get(first) == Get(second);
   }
+  std::string Resolved(std::string_view path) override { return std::string(path); }
   int Remove(std::string_view path) override;
   int MakeFolder(std::string_view) override { return 0; }
 

@@ -48,6 +48,7 @@ class FaultyFiles : public platform::FileSystem {
   bool SameFile(std::string_view first, std::string_view second) override {
     return real_.SameFile(first, second);
   }
+  std::string Resolved(std::string_view path) override { return real_.Resolved(path); }
   int Remove(std::string_view path) override { return real_.Remove(path); }
   int MakeFolder(std::string_view path) override { return real_.MakeFolder(path); }
 

@@ -54,7 +54,7 @@ int Create(RunContext& run, InternalUnit unit) {
   if (file.temporary) {
     file.handle = Files().CreateTemporary("ZQinternal", file.name);
   } else {
-    if (CheckOutputIsNotInput(run, file.name) != 0) return -1;
+    if (CheckOutputIsNotInput(run, file.name, Spelling::Exact) != 0) return -1;
     file.handle = Files().Open(file.name, OpenMode::Create, Spelling::Exact);
   }
   return CheckOpened(run, file, Message::UnableToWrite);

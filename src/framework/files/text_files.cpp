@@ -33,8 +33,8 @@ bool LeadsToAny(std::string_view path, std::span<const std::string> files) {
   });
 }
 
-bool IsInput(const RunContext& run, std::string_view path) {
-  if (!Files().Exists(path)) return false;
+bool IsInput(const RunContext& run, std::string_view path, Spelling spelling) {
+  if (!Files().Exists(path, spelling)) return false;
   for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
     if (LeadsToAny(path, std::span(&input->listPath, 1)) || LeadsToAny(path, input->files)) {
       return true;
@@ -76,7 +76,7 @@ std::string_view MarkOf(const RunContext& run, Encoding encoding) {
 
 int OpenForWriting(RunContext& run, std::string_view path, OpenMode mode, Spelling spelling,
                    Encoding encoding, TextFile& file) {
-  if (CheckOutputIsNotInput(run, path) != 0) return -1;
+  if (CheckOutputIsNotInput(run, path, spelling) != 0) return -1;
   file = {.name = std::string(path), .encoding = encoding};
   for (;;) {
     file.handle = Files().Open(file.name, mode, spelling);
@@ -178,8 +178,12 @@ std::string Encode(Encoding encoding, std::u16string_view text) {
 
 }  // namespace
 
-bool NameSameFile(std::string_view first, std::string_view second) {
-  return JoinPath("", first) == JoinPath("", second) || Files().SameFile(first, second);
+bool NameSameFile(std::string_view name, std::string_view own) {
+  const bool nameFound = Files().Exists(name);
+  const bool ownFound = Files().Exists(own, Spelling::Exact);
+  if (nameFound || ownFound) return nameFound && ownFound && Files().SameFile(name, own);
+  // Once one of them has been written, the other's name finds it in any case.
+  return EqualsNoCase(Files().Resolved(name), Files().Resolved(own));
 }
 
 // A writer that goes on to report its failure to open the file gives this as the reason, in place
@@ -190,8 +194,8 @@ constexpr std::string_view kWrittenByThisRun = "Another output of this run has t
 
 namespace {
 
-bool RefusedAsRead(RunContext& run, std::string_view path) {
-  if (!IsInput(run, path)) return false;
+bool RefusedAsRead(RunContext& run, std::string_view path, Spelling spelling) {
+  if (!IsInput(run, path, spelling)) return false;
   ReportMessageWithPath(run, Message::DuplicateUsage, path);
   platform::SetLastErrorText(kReadByThisRun);
   return true;
@@ -199,8 +203,8 @@ bool RefusedAsRead(RunContext& run, std::string_view path) {
 
 }  // namespace
 
-int CheckOutputIsNotInput(RunContext& run, std::string_view path) {
-  if (RefusedAsRead(run, path)) return -1;
+int CheckOutputIsNotInput(RunContext& run, std::string_view path, Spelling spelling) {
+  if (RefusedAsRead(run, path, spelling)) return -1;
   Remember(run.outputFiles, path);
   return 0;
 }
@@ -214,7 +218,8 @@ int CheckOutputIsNotTaken(RunContext& run, std::string_view path) {
 
 int ClaimOwnFiles(RunContext& run, std::vector<std::string> files) {
   for (const std::string& file : files) {
-    if (RefusedAsRead(run, file)) return -1;
+    // Punch files are among them, and are opened in any case.
+    if (RefusedAsRead(run, file, Spelling::AnyCase)) return -1;
   }
   run.ownFiles = std::move(files);
   return 0;
@@ -298,7 +303,9 @@ int ZQWriteWholeFile(RunContext& run, std::string_view path, Encoding encoding, 
 }
 
 void ZQDeleteFile(RunContext& run, std::string_view path) {
-  if (Files().Exists(path, Spelling::Exact) && !IsInput(run, path)) Files().Remove(path);
+  if (Files().Exists(path, Spelling::Exact) && !IsInput(run, path, Spelling::Exact)) {
+    Files().Remove(path);
+  }
 }
 
 namespace {

@@ -45,16 +45,19 @@ struct TextFile {
 // Returns -1, after a report, when the path leads to the script, to one of the run's raw data
 // files or list files, or to any file that the run has read. Otherwise the path counts from now on
 // as an output of the run. Whoever creates, changes or deletes an output by other means than the
-// functions below asks this first.
-[[nodiscard]] int CheckOutputIsNotInput(RunContext& run, std::string_view path);
+// functions below asks this first, saying how the output's name is matched.
+[[nodiscard]] int CheckOutputIsNotInput(RunContext& run, std::string_view path,
+                                        platform::Spelling spelling = platform::Spelling::AnyCase);
 
 // The files that the run is to write, all named before any but the log is opened. Returns -1, after
 // a report, when one of them is a file that the run reads; otherwise the script may from now on
 // name none of them to be read, whether it exists yet or not.
 [[nodiscard]] int ClaimOwnFiles(RunContext& run, std::vector<std::string> files);
 
-// Whether the two paths name the same file: one that exists, or one that is still to be written.
-bool NameSameFile(std::string_view first, std::string_view second);
+// Whether a name that the user gave leads to a file of the run, which is held to its spelling: one
+// that exists, or one that is still to be written and that the name would then find, through links
+// and "..", and in any case.
+bool NameSameFile(std::string_view name, std::string_view own);
 
 // Returns -1, after a report, when an output that this run has already written has the path.
 [[nodiscard]] int CheckOutputIsNotTaken(RunContext& run, std::string_view path);
