@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "framework/code_frames.h"
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
 #include "framework/text/csv.h"

@@ -11,6 +11,7 @@
 #include "engine/tables/tables_store.h"
 #include "formats/code/compiled_scripts.h"
 #include "formats/raw_data/card_codecs.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"
 
