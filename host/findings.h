@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/messages/log_tail.h"
+#include "framework/files/log_tail.h"
 #include "zq/zq.h"
 
 namespace zq::host {

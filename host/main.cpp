@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driver/entry.h"
+#include "framework/files/log_tail.h"
 #include "framework/files/output_names.h"
-#include "framework/messages/log_tail.h"
 #include "framework/messages/reports.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"

@@ -2,6 +2,7 @@
 
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
+#include "framework/files/internal_files.h"
 #include "framework/files/paths.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

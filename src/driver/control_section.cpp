@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "driver/parameters.h"
+#include "framework/files/text_files.h"
 #include "framework/text/strings.h"
 
 namespace zq {

@@ -6,6 +6,7 @@
 
 #include "formats/code/code_file.h"
 #include "formats/raw_data/file_types.h"
+#include "framework/files/csv_files.h"
 #include "framework/files/internal_files.h"
 #include "framework/files/paths.h"
 #include "framework/messages/log.h"

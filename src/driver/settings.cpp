@@ -5,6 +5,7 @@
 #include "driver/data_files.h"
 #include "driver/export_requests.h"
 #include "driver/run_files.h"
+#include "framework/code_frames.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/text/numbers.h"

@@ -7,6 +7,7 @@
 #include "engine/report/stage_summary.h"
 #include "engine/stage/stage_setup.h"
 #include "engine/work_area.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 
 namespace zq {

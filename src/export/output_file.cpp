@@ -1,5 +1,6 @@
 #include "export/output_file.h"
 
+#include "framework/files/text_files.h"
 #include "framework/messages/reports.h"
 
 namespace zq::exporter {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "export/fields/field.h"
+#include "export/export_field.h"
 #include "export/formats.h"
 #include "formats/data_file/data_file.h"
 #include "formats/labels/labels_file.h"

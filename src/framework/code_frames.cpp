@@ -4,10 +4,10 @@
 #include <charconv>
 #include <optional>
 
+#include "framework/files/csv_files.h"
 #include "framework/files/paths.h"
 #include "framework/messages/reports.h"
 #include "framework/run_context.h"
-#include "framework/text/csv.h"
 #include "framework/text/strings.h"
 
 namespace zq {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/code_frames.h"
-#include "framework/files/internal_files.h"
-#include "framework/files/paged_files.h"
-#include "framework/files/text_files.h"
 #include "framework/format_options.h"
+#include "framework/state/code_frame.h"
+#include "framework/state/internal_files.h"
+#include "framework/state/paged_files.h"
+#include "framework/state/text_file.h"
 #include "platform/clock.h"
 #include "platform/interrupt.h"
 #include "platform/user_interface.h"

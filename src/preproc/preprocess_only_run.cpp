@@ -1,6 +1,7 @@
 // The run that writes the expanded script to a file in place of compiling it.
 
 #include "framework/files/paths.h"
+#include "framework/files/text_files.h"
 #include "framework/messages/log.h"
 #include "preproc/preprocessor.h"
 #include "preproc/state.h"

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "framework/files/text_files.h"
 #include "support/job.h"
 #include "support/test_run.h"
 

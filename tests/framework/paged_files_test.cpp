@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "framework/files/internal_files.h"
+#include "framework/files/text_files.h"
 #include "support/faulty_files.h"
 #include "support/test_run.h"
 

@@ -4,9 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "framework/code_frames.h"
+#include "framework/files/csv_files.h"
 #include "framework/files/output_names.h"
 #include "framework/files/paths.h"
-#include "framework/text/csv.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 #include "support/test_run.h"

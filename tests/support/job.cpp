@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "framework/files/log_tail.h"
 #include "framework/files/text_files.h"
-#include "framework/messages/log_tail.h"
 #include "framework/text/strings.h"
 #include "support/job_bundle.h"
 #include "support/scripted_terminal.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/files/text_files.h"
 #include "framework/run_context.h"
 #include "support/job.h"
 #include "support/scripted_terminal.h"

@@ -5,6 +5,7 @@
 
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "platform/file_system.h"
 

@@ -9,6 +9,7 @@
 #include "compiler/expressions/loads.h"
 #include "compiler/tables/table_definition.h"
 #include "compiler/work_area.h"
+#include "framework/code_frames.h"
 #include "framework/text/strings.h"
 
 namespace zq::compiler {

@@ -6,6 +6,7 @@
 #include "engine/report/data_report.h"
 #include "engine/stage/result_files.h"
 #include "formats/data_file/record_codec.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/text/strings.h"

@@ -12,6 +12,7 @@
 #include "formats/code/compiled_scripts.h"
 #include "formats/code/instruction_set.h"
 #include "formats/raw_data/card_codecs.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"
 

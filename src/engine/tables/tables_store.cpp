@@ -5,6 +5,7 @@
 
 #include "engine/stage/result_files.h"
 #include "engine/work_area.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 
 namespace zq::engine {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "export/fields/field.h"
+#include "export/export_field.h"
 #include "formats/data_file/record_fields.h"
 #include "framework/undefined.h"
 

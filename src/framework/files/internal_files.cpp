@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/files/paths.h"
+#include "framework/files/text_files.h"
 #include "framework/messages/reports.h"
 #include "framework/run_context.h"
 

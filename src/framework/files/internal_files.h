@@ -3,24 +3,15 @@
 // until they are created anew or the run ends.
 #pragma once
 
-#include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "framework/files/paged_files.h"
-#include "platform/file_system.h"
+#include "framework/state/internal_files.h"
 
 namespace zq {
 
 struct RunContext;
-
-enum class InternalUnit {
-  ICF,  // The code file.
-  ILF,  // The labels file.
-  IDF,  // The internal data file.
-  ITF,  // The internal tables file.
-};
 
 // Without its point.
 std::string_view ExtensionOf(InternalUnit unit);
@@ -30,20 +21,6 @@ std::string_view ExtensionOf(InternalUnit unit);
 bool OwnFileExists(std::string_view path);
 
 enum class InternalMode { Read, Create, Update };
-
-struct InternalFile {
-  std::unique_ptr<platform::File> handle;  // Null while closed.
-  std::string name;
-  bool temporary = false;
-  // A temporary file while its unit is closed: letting go of it would destroy it.
-  std::unique_ptr<platform::File> kept;
-};
-
-struct InternalFiles {
-  std::array<InternalFile, 4> units;
-
-  InternalFile& operator[](InternalUnit unit) { return units[static_cast<std::size_t>(unit)]; }
-};
 
 // Opens the unit's file. Unless it is to be created, a unit that is open stays open as it is, at
 // whatever position. Returns -1 after a report.

@@ -11,6 +11,7 @@
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/run_context.h"
+#include "framework/state/paged_files.h"
 #include "framework/text/strings.h"
 
 // A page lies in at most one buffer. A changed page always belongs to a writing unit, whose file

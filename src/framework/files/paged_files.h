@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 
@@ -29,19 +28,6 @@ enum class FileUnit {
 };
 
 enum class UnitMode { Read, AttachedRead, AttachedWrite };
-
-// The units and their page buffers.
-class PagedFiles {
- public:
-  PagedFiles();
-  ~PagedFiles();
-
-  struct State;
-  State& state() { return *state_; }
-
- private:
-  std::unique_ptr<State> state_;
-};
 
 // Opens an existing file for reading: an internal file, under its name as spelled.
 [[nodiscard]] int FLOPEN(RunContext& run, FileUnit unit, std::string_view name);

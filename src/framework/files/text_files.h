@@ -10,13 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/state/text_file.h"
 #include "platform/file_system.h"
 
 namespace zq {
 
 struct RunContext;
-
-enum class Encoding { Ansi = 1, Utf16 = 2, Utf8 = 3 };
 
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 inline constexpr std::string_view kUtf16Mark = "\xFF\xFE";
@@ -28,19 +27,6 @@ inline std::span<const std::uint8_t> BytesOf(std::string_view text) {
 inline std::span<std::uint8_t> WritableBytes(std::string& text) {
   return {reinterpret_cast<std::uint8_t*>(text.data()), text.size()};
 }
-
-// A text file open for writing. Writes are buffered, so only ZQCloseFile can tell that all went
-// well; destroying an open file abandons what is still buffered.
-struct TextFile {
-  std::unique_ptr<platform::File> handle;
-  std::string name;
-  Encoding encoding = Encoding::Utf8;
-  std::string pending;       // Encoded bytes not yet written.
-  std::int64_t written = 0;  // The bytes the file holds: where `pending` belongs.
-  bool failed = false;       // A write was given up: later ones fail without another report.
-
-  bool IsOpen() const { return handle != nullptr; }
-};
 
 // Returns -1, after a report, when the path leads to the script, to one of the run's raw data
 // files or list files, or to any file that the run has read. Otherwise the path counts from now on

@@ -14,11 +14,6 @@ constexpr std::size_t kLongestMessageSubject = 271;
 constexpr std::size_t kMessageWidth = 78;
 constexpr std::size_t kWideMessageWidth = 100;
 
-std::u16string_view PrefixOf(LogLevel level) {
-  if (level == LogLevel::Error) return u">>";
-  return level == LogLevel::Milestone ? u"= " : u"  ";
-}
-
 // What text viewers take for the end of a line.
 std::optional<std::u16string_view> EscapeOf(char16_t c) {
   switch (c) {
@@ -54,20 +49,6 @@ std::u16string OnOneLine(std::u16string_view text) {
     }
   }
   return line;
-}
-
-void ZQLogW(RunContext& run, LogLevel level, std::u16string_view text) {
-  TextFile& log = run.zqvars.logFile;
-  if (!log.IsOpen()) return;
-
-  std::u16string line(PrefixOf(level));
-  line.append(OnOneLine(text)).append(u"\r\n");
-  // A run without its record is not to be trusted, so a lost line ends it.
-  if (ZQWriteText(run, log, line) != 0 || ZQFlushFile(run, log) != 0) {
-    Abort(run);
-  } else if (level == LogLevel::Error && run.info && ZQSyncFile(run, log) != 0) {
-    Abort(run);
-  }
 }
 
 void ZQLog(RunContext& run, LogLevel level, std::string_view text) {

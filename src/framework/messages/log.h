@@ -1,4 +1,6 @@
 // The run log: one call writes one line. Lines logged while the log is closed are dropped.
+// Each line is written by ZQLogW, which stands with the text files (files/log_file.cpp), since
+// the log is one of them and a failure to write it is reported through the messages here.
 #pragma once
 
 #include <cstdint>

@@ -4,14 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zq {
-
-struct RunContext;
 
 enum class FieldEnd {
   Separator,  // More fields follow on the line.
@@ -25,13 +22,5 @@ FieldEnd CsvNextField(std::string_view text, std::size_t& position, std::string&
 
 // The fields of the line at `position`, which moves to the start of the next line.
 std::vector<std::string> CsvLineFields(std::string_view text, std::size_t& position);
-
-using CsvTable = std::vector<std::vector<std::string>>;
-
-// Every row of the text. Nothing, after a report, when one has another width than the first.
-std::optional<CsvTable> CsvRows(RunContext& run, std::string_view text);
-
-// The rows of a CSV file, as UTF-8: at least one. Nothing after a report.
-std::optional<CsvTable> ReadCsvFile(RunContext& run, std::string_view path);
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "formats/code/compiled_scripts.h"
 #include "formats/code/instruction_set.h"
 #include "formats/tables_file/tables_file.h"
+#include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 #include "framework/text/strings.h"

@@ -1,4 +1,4 @@
-#include "framework/messages/log_tail.h"
+#include "framework/files/log_tail.h"
 
 #include <algorithm>
 
