@@ -13,9 +13,9 @@
 
 #include "framework/messages/catalogues.h"
 #include "framework/run_context.h"
+#include "print/model/marker_codes.h"
 #include "print/model/table_part.h"
 #include "print/spreadsheet/spreadsheet_writer.h"
-#include "print/statistics/markers.h"
 
 namespace zq::print {
 

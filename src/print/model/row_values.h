@@ -67,7 +67,7 @@ enum class PercentKind { Vertical, Horizontal, Total, Index };
 inline constexpr std::array kPercentKinds{PercentKind::Vertical, PercentKind::Horizontal,
                                           PercentKind::Total, PercentKind::Index};
 
-// A marker code for each position (see statistics/markers.h); empty when the row has none.
+// A marker code for each position (see marker_codes.h); empty when the row has none.
 using CellMarkerList = std::vector<int>;
 
 inline int MarkerAt(const CellMarkerList& markers, int position) {
