@@ -10,6 +10,7 @@
 #include "print/layout/row_layout.h"
 #include "print/model/cells.h"
 #include "print/pages/page_printer.h"
+#include "print/spreadsheet/spreadsheet_writer.h"
 #include "print/stage/print_units.h"
 #include "print/statistics/table_statistics.h"
 #include "print/table_data.h"

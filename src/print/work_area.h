@@ -2,6 +2,8 @@
 // counted, and printing goes on; a file that cannot be read or written stops the run.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -10,12 +12,13 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "framework/files/text_files.h"
 #include "framework/messages/catalogues.h"
 #include "framework/run_context.h"
 #include "print/model/marker_codes.h"
 #include "print/model/table_part.h"
-#include "print/spreadsheet/spreadsheet_writer.h"
 
 namespace zq::print {
 
@@ -35,6 +38,20 @@ struct PageCounters {
   bool continuationPage = false;
   double totalCell = 0;
   std::optional<PagePlace> unitStart;  // The page the unit begins on, once it has been placed.
+};
+
+// What the writer of the spreadsheet tables file keeps from one print unit to the next.
+struct SpreadsheetFile {
+  TextFile file;  // Created with the first table.
+  // Labels-file positions of the job header and footer last written.
+  std::optional<std::int64_t> jobHeaderPos;
+  std::optional<std::int64_t> jobFooterPos;
+  std::array<int, 4> csvLevels{};  // SLA to SLD of the first table.
+  bool csvLevelsChanged = false;  // Other levels were met under the letter G: the output has ended.
+  // The lines of the current unit, kept until its pages are printed, and the places in them of
+  // the cells that name the page on which the unit begins.
+  std::u16string unitText;
+  std::vector<std::size_t> pageSlots;
 };
 
 struct COMPRI {
