@@ -47,6 +47,18 @@ inline bool IsMissingOrZero(double value) {
   return found == ValueClass::Missing || found == ValueClass::Zero;
 }
 
+// Kish's effective sample size.
+inline double EffectiveBase(double sumOfWeights, double sumOfSquaredWeights) {
+  return sumOfWeights * sumOfWeights / sumOfSquaredWeights;
+}
+
+// The same of a cell, or of a sum of cells; undefined where the weights are missing or no squared
+// weights were kept.
+inline double EffectiveCount(double weighted, double squaredWeights) {
+  return IsNumber(weighted) && squaredWeights > 0 ? EffectiveBase(weighted, squaredWeights)
+                                                  : kUndefinedReal;
+}
+
 // All four have the same length.
 struct RowValues {
   std::vector<double> weighted;        // The count or value.
