@@ -10,9 +10,10 @@
 #include "print/layout/row_layout.h"
 #include "print/model/cells.h"
 #include "print/pages/page_printer.h"
+#include "print/spreadsheet/spreadsheet_writer.h"
 #include "print/stage/print_units.h"
-#include "print/stage/table_data.h"
 #include "print/statistics/table_statistics.h"
+#include "print/table_data.h"
 #include "print/xtabml/xtabml_writer.h"
 
 namespace zq::print {

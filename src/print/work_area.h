@@ -2,6 +2,8 @@
 // counted, and printing goes on; a file that cannot be read or written stops the run.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -12,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "framework/files/text_files.h"
 #include "framework/messages/catalogues.h"
 #include "framework/run_context.h"
+#include "print/model/marker_codes.h"
 #include "print/model/table_part.h"
-#include "print/spreadsheet/spreadsheet_writer.h"
-#include "print/statistics/markers.h"
 
 namespace zq::print {
 
@@ -37,6 +39,26 @@ struct PageCounters {
   double totalCell = 0;
   // The page on which each part of the unit begins, once it has been placed.
   std::vector<std::optional<PagePlace>> partStarts;
+};
+
+// Where, in the lines of a unit, the cells of the page on which one of its tables begins go.
+struct PageSlot {
+  std::size_t offset;
+  std::size_t part;  // Its place in the unit.
+};
+
+// What the writer of the spreadsheet tables file keeps from one print unit to the next.
+struct SpreadsheetFile {
+  TextFile file;  // Created with the first table.
+  // Labels-file positions of the job header and footer last written.
+  std::optional<std::int64_t> jobHeaderPos;
+  std::optional<std::int64_t> jobFooterPos;
+  std::array<int, 4> csvLevels{};  // SLA to SLD of the first table.
+  bool csvLevelsChanged = false;  // Other levels were met under the letter G: the output has ended.
+  // The lines of the current unit, kept until its pages are printed, and the places in them of
+  // the cells that name the page on which each of its tables begins.
+  std::u16string unitText;
+  std::vector<PageSlot> pageSlots;
 };
 
 struct COMPRI {

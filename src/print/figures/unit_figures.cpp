@@ -3,7 +3,7 @@
 #include "print/figures/cell_rules.h"
 #include "print/figures/media_columns.h"
 #include "print/figures/percentages.h"
-#include "print/model/cells.h"
+#include "print/statistics/row_statistics.h"
 #include "print/statistics/table_statistics.h"
 
 namespace zq::print {

@@ -8,7 +8,7 @@
 #include "print/figures/cell_rules.h"
 #include "print/layout/ranking.h"
 #include "print/layout/test_letters.h"
-#include "print/model/cells.h"
+#include "print/statistics/row_statistics.h"
 #include "print/statistics/statistics_input.h"
 #include "print/text/composer.h"
 #include "print/text/text_store.h"

@@ -9,7 +9,8 @@
 #include "print/layout/ranking.h"
 #include "print/layout/row_scores.h"
 #include "print/model/cells.h"
-#include "print/stage/table_data.h"
+#include "print/statistics/row_statistics.h"
+#include "print/table_data.h"
 #include "print/text/text_store.h"
 
 namespace zq::print {

@@ -9,9 +9,6 @@ namespace zq::print {
 // missing throughout.
 RowValues PR_FetchRow(const TablePart& part, int row);
 
-// The same with the row's statistics, which the scores of the unit's columns give.
-RowValues FetchRowWithStatistics(const PrintUnit& unit, const TablePart& part, int row);
-
 // Puts the values in the place of the part's own for that row.
 void PR_StoreRow(TablePart& part, int row, const RowValues& values);
 

@@ -47,6 +47,18 @@ inline bool IsMissingOrZero(double value) {
   return found == ValueClass::Missing || found == ValueClass::Zero;
 }
 
+// Kish's effective sample size.
+inline double EffectiveBase(double sumOfWeights, double sumOfSquaredWeights) {
+  return sumOfWeights * sumOfWeights / sumOfSquaredWeights;
+}
+
+// The same of a cell, or of a sum of cells; undefined where the weights are missing or no squared
+// weights were kept.
+inline double EffectiveCount(double weighted, double squaredWeights) {
+  return IsNumber(weighted) && squaredWeights > 0 ? EffectiveBase(weighted, squaredWeights)
+                                                  : kUndefinedReal;
+}
+
 // All four have the same length.
 struct RowValues {
   std::vector<double> weighted;        // The count or value.
@@ -67,7 +79,7 @@ enum class PercentKind { Vertical, Horizontal, Total, Index };
 inline constexpr std::array kPercentKinds{PercentKind::Vertical, PercentKind::Horizontal,
                                           PercentKind::Total, PercentKind::Index};
 
-// A marker code for each position (see statistics/markers.h); empty when the row has none.
+// A marker code for each position (see marker_codes.h); empty when the row has none.
 using CellMarkerList = std::vector<int>;
 
 inline int MarkerAt(const CellMarkerList& markers, int position) {

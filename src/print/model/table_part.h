@@ -10,8 +10,8 @@
 #include "formats/labels/special_texts.h"
 #include "framework/format_options.h"
 #include "framework/text/numbers.h"
+#include "print/model/column_statistics.h"
 #include "print/model/label_entries.h"
-#include "print/statistics/column_statistics.h"
 
 namespace zq::print {
 

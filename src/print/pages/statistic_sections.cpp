@@ -4,6 +4,7 @@
 
 #include "print/pages/cell_line.h"
 #include "print/pages/row_lines.h"
+#include "print/statistics/markers.h"
 #include "print/statistics/statistic_rows.h"
 #include "print/statistics/statistics_input.h"
 #include "print/text/labels.h"

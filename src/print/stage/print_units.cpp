@@ -8,9 +8,9 @@
 #include "framework/text/strings.h"
 #include "print/layout/ranking.h"
 #include "print/layout/row_layout.h"
-#include "print/model/cells.h"
 #include "print/stage/interactive_print.h"
 #include "print/stage/table_setup.h"
+#include "print/statistics/row_statistics.h"
 
 namespace zq::print {
 namespace {

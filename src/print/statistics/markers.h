@@ -1,30 +1,14 @@
-// Significance markers: how a confidence level becomes letters or symbols, and the pool that holds
-// the texts. A level is a whole percentage from 0 to 100, where 100 stands for 99.9 and above.
+// Significance markers: how a confidence level becomes letters or symbols, and what a marker code
+// prints. A level is a whole percentage from 0 to 100, where 100 stands for 99.9 and above.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
+
+#include "print/model/marker_codes.h"
 
 namespace zq::print {
-
-// The marker code of a cell. 1 to 4 are the symbols of the levels A to D, negated for a figure
-// that is significantly lower.
-inline constexpr int kNoMarker = 0;
-inline constexpr int kCheckLimitAMarker = 5;
-inline constexpr int kCheckLimitBMarker = 6;
-inline constexpr int kFirstPoolMarker = 10;  // This and higher codes are texts of the pool.
-
-// The marker texts of one print unit, each held once.
-struct MarkerPool {
-  std::vector<std::u16string> texts;
-  std::unordered_map<std::u16string, int> codes;
-  std::size_t length = 1;  // Characters in use, counting a terminator for each text.
-  bool overflowReported = false;
-};
 
 // The code of the text, which is added if it is new: kNoMarker for an empty text, nothing when the
 // pool is full.

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <span>
 
-#include "print/statistics/column_statistics.h"
+#include "print/model/column_statistics.h"
 #include "print/statistics/statistics_input.h"
 
 namespace zq::print {

@@ -17,11 +17,6 @@ inline double NumberOrZero(double x) { return IsNumber(x) ? x : 0; }
 
 inline double Square(double x) { return x * x; }
 
-// Kish's effective sample size.
-inline double EffectiveBase(double sumOfWeights, double sumOfSquaredWeights) {
-  return Square(sumOfWeights) / sumOfSquaredWeights;
-}
-
 // The sum of squared deviations from the mean, of sums that `records` respondents were added into.
 // Equal scores give exactly 0, not a rounding error that a test would divide by; a spread smaller
 // than the rounding error that such sums can carry gives 0 too.

@@ -1,4 +1,4 @@
-#include "print/stage/table_data.h"
+#include "print/table_data.h"
 
 #include <algorithm>
 
