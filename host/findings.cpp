@@ -20,6 +20,7 @@
 #include "framework/messages/log.h"
 #include "framework/messages/notices.h"
 #include "framework/messages/reports.h"
+#include "framework/text/csv.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"
 #include "platform/code_page.h"
@@ -283,6 +284,36 @@ std::optional<std::string> PlaceOfRepeat(const FinishedRun& run, const ControlSe
   return std::nullopt;
 }
 
+// The line of a list of data files, named by a parameter as "<list.csv>", whose first field names
+// one of the subjects.
+std::optional<std::string> PlaceInListFile(const FinishedRun& run, const ControlSection& control,
+                                           const Lines& subjects) {
+  std::vector<std::string_view> parameters(run.parameters.begin(), run.parameters.end());
+  for (const ControlStatement& statement : control.statements) parameters.push_back(statement.text);
+  for (const std::string_view parameter : parameters) {
+    const std::size_t equals = parameter.find('=');
+    if (equals == parameter.npos) continue;
+    const std::string_view value = Trim(parameter.substr(equals + 1));
+    const std::string_view name = WithoutListBrackets(value);
+    if (name == value) continue;
+    const std::string list = platform::NativePath(JoinPath(SplitPath(run.script).folder, name));
+    const std::string read = ReadText(list);
+    // A NUL ends the text for the reader of CSV, which would stop there.
+    const std::string_view text = std::string_view(read).substr(0, read.find('\0'));
+    int line = 1;
+    for (std::size_t position = 0; position < text.size();) {
+      const std::size_t start = position;
+      const std::vector<std::string> fields = CsvLineFields(text, position);
+      const auto names = [&](std::string_view subject) {
+        return !fields.empty() && EqualsNoCase(Trim(fields.front()), subject);
+      };
+      if (std::ranges::any_of(subjects, names)) return LinePlace(list, line);
+      line += static_cast<int>(std::ranges::count(text.substr(start, position - start), '\n'));
+    }
+  }
+  return std::nullopt;
+}
+
 std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& control,
                              ParameterPlaces& places, Lines subjects) {
   if (std::optional<std::string> repeat = PlaceOfRepeat(run, control, places, subjects))
@@ -293,8 +324,8 @@ std::string PlaceOfParameter(const FinishedRun& run, const ControlSection& contr
   }
   if (places.commandLine.FirstNamed(subjects)) return "command line";
   const std::optional<std::size_t> statement = places.statements.FirstNamed(subjects);
-  return statement ? LinePlace(run.script, control.statements[*statement].line)
-                   : FilePlace(run.script);
+  if (statement) return LinePlace(run.script, control.statements[*statement].line);
+  return PlaceInListFile(run, control, subjects).value_or(FilePlace(run.script));
 }
 
 // The questions of start-up.

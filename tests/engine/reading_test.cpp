@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "engine/data_job.h"
@@ -138,10 +139,12 @@ TEST(Reading, ListOfFilesSetsVariablesAndMayMixForms) {
   job.Write("empty.asc", "");
   job.Write("two.asc", Utf16("0021Ω\n0022d\n"));
   job.Write("files.csv", "datafile,wave\none.asc,7\nempty.asc,8\ntwo.asc,x\n");
-  EXPECT_EQ(job.Listed("C='<files.csv>',",
-                       "CARD NUMBERS 1,2 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
-                       "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
-            "1,7,a,b\n2, ,Ω,d\n");
+  // The empty file is passed over, and fails the run once the others are read.
+  EXPECT_EQ(job.RunData("C='<files.csv>',",
+                        "CARD NUMBERS 1,2 IN COLUMN 4,\nSERIAL NUMBER IN COLUMNS 1-3,\n"
+                        "D I$WAVE,\nLIST CSV $IOBS.$WAVE.$105-105.$205-205,"),
+            -1);
+  EXPECT_EQ(job.Text("job Report.csv"), "1,7,a,b\n2, ,Ω,d\n");
   EXPECT_EQ(job.status().executeErrors, 1);
   // A value that is empty, or blank, is no number either.
   job.Write("blanks.csv", "datafile,wave\none.asc,\ntwo.asc,  \n");
@@ -151,6 +154,45 @@ TEST(Reading, ListOfFilesSetsVariablesAndMayMixForms) {
             "1, ,a,b\n2, ,Ω,d\n");
 
   EXPECT_EQ(job.RunData("C='<files.csv>',", "D W$WAVE=1,"), -1);
+}
+
+// An empty data file is most likely the wrong one. In every layout and input it is named for what
+// it is, the other files are still read, and then the run fails.
+TEST(Reading, EmptyDataFileFailsTheRunOnceTheOthersAreRead) {
+  test::DataJob job;
+  job.Write("one.asc", "0011\n");
+  job.Write("two.asc", "0022\n");
+  job.Write("one.csv", "serial,x\n1,1\n");
+  job.Write("two.csv", "serial,x\n2,2\n");
+  const std::string inColumns = "SERIAL NUMBER IN COLUMNS 1-3,\nLIST CSV $IOBS.$4-4,";
+  const std::string inFields = "SERIAL NUMBER 'serial',\nDI $X=$*,\nLIST CSV $IOBS.$X,";
+  const std::string fromB =
+      "RECORD LENGTH 20,\nSERIAL NUMBER IN COLUMNS 1-3,\nREAD $1-4,\nREAD (B) $11-14 EFIL=DONE,\n"
+      "@DONE,\nLIST CSV $IOBS.$4-4,";
+  const struct {
+    std::string empty, bytes, control, statements, listed;
+  } cases[] = {
+      {"empty.asc", "", "C='<list.csv>',", inColumns, "1,1\n2,2\n"},
+      {"mark.asc", Utf16(""), "C='<list.csv>',", inColumns, "1,1\n2,2\n"},
+      {"mark.uni", Utf16(""), "C='<list.csv>',", inColumns, "1,1\n2,2\n"},
+      {"mark.asc", "\xEF\xBB\xBF", "C='<list.csv>',", inColumns, "1,1\n2,2\n"},
+      {"empty.cbc", "", "C='<list.csv>',", inColumns, "1,1\n2,2\n"},
+      {"empty.csv", "", "C='<list.csv>',", inFields, "1,1\n2,2\n"},
+      {"empty.cbc", "", "C='one.asc',\nC(B)='empty.cbc',", fromB, "1,1\n"},
+      {"mark.asc", Utf16(""), "C='one.asc',\nC(B)='mark.asc',", fromB, "1,1\n"},
+  };
+  for (const auto& [empty, bytes, control, statements, listed] : cases) {
+    SCOPED_TRACE(empty + " in " + control);
+    job.Write(empty, bytes);
+    const std::string kind = empty.ends_with(".csv") ? "csv" : "asc";
+    job.Write("list.csv", "datafile\none." + kind + "\n" + empty + "\ntwo." + kind + "\n");
+    std::filesystem::remove(job.Path("job Report.csv"));
+    EXPECT_EQ(job.RunData(control, statements), -1);
+    EXPECT_EQ(job.status().executeStatus, ZQ_PHASE_FAILED);
+    EXPECT_THAT(job.log(), AllOf(HasSubstr(">>" + job.Path(empty) + "\n>>F 564 Data file is empty"),
+                                 Not(HasSubstr("451"))));
+    EXPECT_EQ(job.Text("job Report.csv"), listed);
+  }
 }
 
 TEST(Reading, ScriptLooksAheadAndRewindsALookupFile) {

@@ -109,6 +109,9 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
        "0604"},
       {"job 'C=<nosuch.csv>'", "", "command line: ", "could not be found"},
       {"job", "C=<nosuch.csv>,\n", "job.stp:2: ", "could not be found"},
+      {"job 'C=<list.csv>'", "", "list.csv:3: nosuch.asc\n    The above file could not be found.",
+       "could not be found"},
+      {"job", "C=<list.csv>,\n", "list.csv:3: nosuch.asc\n", "could not be found"},
       {"job 'P=old.asc(NEW)'", "", "command line: W 180 File name already in use\n", "W 180"},
       {"job", "P=old.asc(NEW),\n", "job.stp:2: W 180 File name already in use\n", "W 180"},
       {"job QQQ=1", "QQQ=1,\nQQQ=1,\n",
@@ -127,6 +130,7 @@ TEST(Command, ShowsEachFaultOnceWhereItsParameterWasWritten) {
     job.Write("unstarted.stp", "START CONTRL,\nFINISH CONTROL,\n");
     job.Write("data.asc", "011\n");
     job.Write("old.asc", "");
+    job.Write("list.csv", "datafile\ndata.asc\nnosuch.asc\n");
     std::string script(kScript);
     job.Write("job.stp", script.insert(script.find("C=data.asc"), control));
     const Outcome outcome = Shell(job, "zq " + arguments);

@@ -212,26 +212,41 @@ TEST_F(Mistake, ThatFailsAPhaseIsCountedAndShownOnce) {
 
 // An empty file is most likely the wrong one, so the run fails rather than count no respondents.
 TEST_F(Mistake, InTheDataFileIsNamedForWhatItIs) {
+  job.Write("columns.stp",
+            "START CONTROL,\nC='<files.csv>',\nFINISH CONTROL,\nSTART DATA,\n"
+            "SERIAL NUMBER IN COLUMNS 1-3,\nDS $sex = $4/1-2,\nX $sex = 'Men;Women',\n"
+            "XT $sex = 'Sex',\nFINISH DATA,\nSTART TABLES,\nFORMAT=SPL72,\n"
+            "T #SEX = $sex * $sex,\nFINISH TABLES,\n");
+  job.Write("one.asc", "0011\n");
+  job.Write("two.asc", "0022\n");
+  const auto empty = [&](const std::string& file) {
+    return "columns.stp, stage 1 (data): F 564 Data file is empty\n    " + job.Path(file) + "\n";
+  };
   const std::string path = job.Path("library.csv");
   const struct {
-    std::string_view data;
-    std::string shown;
+    std::string file, data, command, shown;
   } cases[] = {
-      {"", "first.stp, stage 1 (data): F 564 Data file is empty\n    " + path + "\n"},
-      {"id,sex,rating\n1,2,3\n2,\"1,4\n3,2,2\n",
+      {"library.csv", "", "zq first",
+       "first.stp, stage 1 (data): F 564 Data file is empty\n    " + path + "\n"},
+      {"library.csv", "id,sex,rating\n1,2,3\n2,\"1,4\n3,2,2\n", "zq first",
        "first.stp, stage 1 (data): F 565 Quote left open in CSV data file, at the line named\n"
        "    Unmatched quote after 1 data lines\n    " +
            path + ":3\n"},
+      {"empty.asc", "", "zq columns", empty("empty.asc")},
+      {"mark.asc", "\xFF\xFE", "zq columns", empty("mark.asc")},
+      {"empty.cbc", "", "zq columns", empty("empty.cbc")},
   };
-  for (const auto& [data, shown] : cases) {
-    SCOPED_TRACE(data);
-    job.Write("library.csv", data);
-    const Outcome outcome = Shell(job, "zq first");
+  for (const auto& [file, data, command, shown] : cases) {
+    SCOPED_TRACE(file + " holding " + data);
+    job.Write(file, data);
+    job.Write("files.csv", "datafile\none.asc\n" + file + "\ntwo.asc\n");
+    const Outcome outcome = Shell(job, command);
     EXPECT_THAT(outcome.output, HasSubstr(shown + "Compile: done, 0 warnings, 0 errors\n"
                                                   "Execute: failed, 0 data errors, 1 error\n"
                                                   "The run did not complete."));
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_THAT(outcome.output, Not(HasSubstr("Disk error")));
+    EXPECT_EQ(Occurrences(outcome.output, " F 56"), 1);
   }
 }
 

@@ -167,7 +167,7 @@ ReadResult OpenNextCsvFile(COMTXI& tx, Input& input) {
       CountFatalFault(tx);
       return ReadResult::Failed;
     }
-    if (!OpenTextInput(tx, input, *path, EmptyFile::Fails)) continue;
+    if (!OpenTextInput(tx, input, *path)) continue;
     if (tx.run.info) LogCharacterCounts(tx, input);
     input.csv = {.encoding = input.encoding};
     if (!ReadFields(tx, input)) continue;

@@ -45,13 +45,25 @@ void AdoptForm(COMTXI& tx, RawMode mode) {
   CopyColumns(former, 0, tx.raw, 0, former.Size());
 }
 
+// An empty data file is most likely the wrong one, or one not yet written: it is passed over, and
+// the stage fails once it has read the other files.
+void PassEmptyFile(COMTXI& tx, Input& input) {
+  if (CloseRawFile(tx.run, input.file) != 0 || input.file.stream.failed) {
+    ReportUnreadableFile(tx, input);
+    return;
+  }
+  RunMessageLogW(tx.run, RunMessage::DataFileEmpty, Utf8ToWide(input.file.stream.name));
+  CountFatalFault(tx);
+}
+
 void CheckLineEnds(COMTXI& tx, Input& input, Encoding encoding) {
   if (!LacksLineFeeds(tx.run, input.file.stream, encoding)) return;
   ZQLog(tx.run, LogLevel::Error, "Lines end with a carriage return alone");
   ReportUnreadableFile(tx, input);
 }
 
-void OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fixedLength) {
+// False when the file is empty, and so passed over.
+bool OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fixedLength) {
   input.open = true;
   input.asText = false;
   input.hold.mode = RawMode::Binary;
@@ -59,10 +71,15 @@ void OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fi
   const std::optional<RawDataType> type = TX_RawDataType(tx.run, path);
   if (type && OpenRawFile(tx.run, input.file, path, *type, RawOpenMode::Read,
                           fixedLength ? TX_RawRecordLength(tx, *type) : 0) == 0) {
+    if (HoldsNothing(input.file.stream)) {
+      input.open = false;
+      PassEmptyFile(tx, input);
+      return false;
+    }
     // Looking ahead would defeat reading a record at a time, and pass a UTF-16 file's mark unseen.
     if (IsLineLayout(*type) && *type != RawDataType::Uni && !fixedLength)
       CheckLineEnds(tx, input, Encoding::Ansi);
-    return;
+    return true;
   }
   if (input.IsMain()) {
     ReportUnreadableFile(tx, input);
@@ -70,6 +87,7 @@ void OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fi
     ReportFileMessage(tx.run, Message::UnableToOpen, path);
     CountFatalFault(tx);
   }
+  return true;
 }
 
 void ReportUnnamedInput(COMTXI& tx, const Input& input) {
@@ -87,7 +105,7 @@ bool OpenNextFile(COMTXI& tx, Input& input) {
     const RawDataType type = DataTypeFromExt(*path);
     const bool wideText = type == RawDataType::Uni;
     if (!input.IsMain() || (!wideText && (IsColumnBinary(type) || tx.run.binaryData))) {
-      OpenPunchedInput(tx, input, *path, fixedLength);
+      if (!OpenPunchedInput(tx, input, *path, fixedLength)) continue;
     } else if (OpenTextInput(tx, input, *path)) {
       const bool wide = wideText || input.encoding == Encoding::Utf16;
       input.hold.mode = wide ? RawMode::Wide : RawMode::Bytes;
@@ -206,7 +224,7 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input) {
   return names.files[index];
 }
 
-bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path, EmptyFile empty) {
+bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
   ByteStream& stream = input.file.stream;
   if (OpenRawFile(tx.run, input.file, path, RawDataType::Asc, RawOpenMode::Read) != 0) {
     ReportUnreadableFile(tx, input);
@@ -221,16 +239,7 @@ bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path, EmptyFile 
     tx.raw.encoding = input.encoding == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Ansi;
     return true;
   }
-  if (CloseRawFile(tx.run, input.file) != 0 || stream.failed) {
-    ReportUnreadableFile(tx, input);
-  } else if (empty == EmptyFile::Fails) {
-    RunMessageLogW(tx.run, RunMessage::DataFileEmpty, Utf8ToWide(stream.name));
-    CountFatalFault(tx);
-  } else {
-    // An empty file is a fault, but it loses no respondent.
-    LogFileFailure(tx, input);
-    CountFault(tx);
-  }
+  PassEmptyFile(tx, input);
   return false;
 }
 

@@ -23,11 +23,9 @@ std::optional<RawDataType> TX_RawDataType(RunContext& run, std::string_view path
 std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input);
 
 // Opens a file to be read as text. False, after a report, when it cannot be read or is empty. An
-// empty file of CSV data, most likely the wrong file or one not yet written, makes the stage fail
-// once it has read the other files.
-enum class EmptyFile { Passed, Fails };
-bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path,
-                   EmptyFile empty = EmptyFile::Passed);
+// empty data file, most likely the wrong file or one not yet written, makes the stage fail once it
+// has read the other files.
+bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path);
 
 // Logs and counts the failure of the input's file.
 void ReportUnreadableFile(COMTXI& tx, const Input& input);

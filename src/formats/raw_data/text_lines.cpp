@@ -75,6 +75,16 @@ bool HasText(RunContext& run, ByteStream& stream) {
   return rest.size() == kRawBufferBytes || rest.find_first_not_of(kControlZ) != rest.npos;
 }
 
+bool HoldsNothing(ByteStream& stream) {
+  const std::int64_t size = stream.handle->Size();
+  if (size == 0) return true;
+  if (size < 0 || static_cast<std::size_t>(size) > kUtf8Mark.size()) return false;
+  std::string start(static_cast<std::size_t>(size), '\0');
+  const std::span bytes(reinterpret_cast<std::uint8_t*>(start.data()), start.size());
+  if (stream.handle->ReadAt(0, bytes) != size) return false;
+  return start == kUtf8Mark || start == kUtf16Mark;
+}
+
 bool LacksLineFeeds(RunContext& run, ByteStream& stream, Encoding encoding) {
   const std::string_view start = PeekBytes(run, stream, kRawBufferBytes);
   if (encoding != Encoding::Utf16) return HasOnlyCarriageReturns(start);

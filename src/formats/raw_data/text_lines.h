@@ -18,6 +18,10 @@ Encoding StartText(RunContext& run, ByteStream& stream);
 // Whether anything but a closing Ctrl-Z is still to be read.
 bool HasText(RunContext& run, ByteStream& stream);
 
+// Whether a file just opened holds nothing, or nothing but a byte-order mark. It looks at the file
+// itself, so that the stream is left untouched.
+bool HoldsNothing(ByteStream& stream);
+
 // Whether the text goes on behind carriage returns but has no line feed, so that all its lines
 // would be read as one.
 bool LacksLineFeeds(RunContext& run, ByteStream& stream, Encoding encoding);
