@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <initializer_list>
 #include <map>
 #include <random>
 
@@ -240,18 +241,29 @@ T #SECOND (F=NDIS)(ID='2b') = $q *, IT = 'More',
             " pt #MORE     (id='2b                  ') (f=spn10),\n");
 }
 
+// The chosen cells of each IN line of a spreadsheet, joined by blanks.
+std::vector<std::string> InfoLineCells(std::string_view sheet,
+                                       std::initializer_list<std::size_t> chosen) {
+  std::vector<std::string> lines;
+  for (const std::string_view line : Split(sheet, '\n')) {
+    if (!line.starts_with("\"IN\"")) continue;
+    const std::vector<std::string_view> cells = Split(line, ',');
+    std::string joined;
+    for (const std::size_t cell : chosen) {
+      if (!joined.empty()) joined += ' ';
+      joined += cells.at(cell);
+    }
+    lines.push_back(joined);
+  }
+  return lines;
+}
+
 // Two tables fit on a page, so the third begins the second page.
 TEST_F(Pages, TheSpreadsheetGivesThePageOnWhichEachTableBegins) {
   Print("FORMAT=LBT2/LPP19/LBR0/TOC, T #T = $q *, T #U = $q *, T #V = $q *,",
         "FIRSTPAGE, INX, CSV2I");
-  const std::string sheet = job.Text("job Tables.csv");
-  std::vector<std::string> pages;
-  for (const std::string_view line : Split(sheet, '\n')) {
-    if (!line.starts_with("\"IN\"")) continue;
-    const std::vector<std::string_view> cells = Split(line, ',');
-    pages.push_back(std::string(cells[4]) + ' ' + std::string(cells[5]));
-  }
-  EXPECT_THAT(pages, testing::ElementsAre("1 1", "1 1", "2 2"));
+  EXPECT_THAT(InfoLineCells(job.Text("job Tables.csv"), {4, 5}),
+              testing::ElementsAre("1 1", "1 1", "2 2"));
   EXPECT_THAT(job.Text("job Index.txt"),
               HasSubstr("(f=spn1),\n pt #V        (id='V                   ') (f=spn2)"));
 }
@@ -261,15 +273,8 @@ TEST_F(Pages, TheSpreadsheetGivesThePageOnWhichEachTableBegins) {
 TEST_F(Pages, TheSpreadsheetGivesEachTableOfAUnitItsOwnPage) {
   Print("FORMAT=LPP24/LBR0, T #T (F=SPN3) = $q *, T #U (F=CON) = $each *, T #V (F=CON) = $q *,",
         "FIRSTPAGE, INX, CSV2I");
-  const std::string sheet = job.Text("job Tables.csv");
-  std::vector<std::string> pages;
-  for (const std::string_view line : Split(sheet, '\n')) {
-    if (!line.starts_with("\"IN\"")) continue;
-    const std::vector<std::string_view> cells = Split(line, ',');
-    pages.push_back(std::string(cells[1]) + ' ' + std::string(cells[4]) + ' ' +
-                    std::string(cells[5]));
-  }
-  EXPECT_THAT(pages, testing::ElementsAre("#T 1 3", "#U 1 3", "#V 2 4"));
+  EXPECT_THAT(InfoLineCells(job.Text("job Tables.csv"), {1, 4, 5}),
+              testing::ElementsAre("#T 1 3", "#U 1 3", "#V 2 4"));
   EXPECT_THAT(job.Text("job Index.txt"), HasSubstr("(f=spn3),\n pt #U        (id='T      "
                                                    "             ') (f=spn3),\n pt #V   "));
   EXPECT_THAT(job.Text("job Index.txt"), HasSubstr("') (f=spn4),\n"));
