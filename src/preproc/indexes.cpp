@@ -13,7 +13,7 @@ namespace zq::preproc {
 namespace {
 
 PPIndex* Lookup(const ZQPPVARS& pp, std::string_view name) {
-  const auto found = pp.indexes.byName.find(FoldCase(pp.run, name));
+  const auto found = pp.indexes.byName.find(FoldNameCase(pp.run, name));
   return found == pp.indexes.byName.end() ? nullptr : found->second;
 }
 
@@ -30,7 +30,7 @@ PPIndex* Append(ZQPPVARS& pp, std::string_view name, Purpose purpose) {
   }
   PPIndex& index = table.entries.emplace_back(
       PPIndex{.name = std::string(name), .purpose = purpose, .ordinal = table.entries.size()});
-  table.byName.emplace(FoldCase(pp.run, name), &index);
+  table.byName.emplace(FoldNameCase(pp.run, name), &index);
   return &index;
 }
 

@@ -36,6 +36,13 @@ TEST(Substitution, NamesHoldLettersBeyondAscii) {
   EXPECT_THAT(job.Text("job Output.txt"), testing::EndsWith("FINISH CONTROL,\n1\n"));
 }
 
+// Final sigma, micro and long s have the same capital as another lower-case letter.
+TEST(Substitution, NamesMeetInWhicheverCaseTheyAreWritten) {
+  Job job;
+  ExpectExpansions(job, "[*SET χρόνος=5,µg=2,ſt=3,STRAẞE=4]",
+                   {{"[ΧΡΌΝΟΣ] [χρόνοσ] [μG] [ST] [straße]", "5 5 2 3 4"}});
+}
+
 TEST(Substitution, OnlyWholeIntegersBecomeNumbers) {
   Job job;
   EXPECT_EQ(Expand(job,
