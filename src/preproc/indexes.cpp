@@ -67,6 +67,7 @@ int ReadName(ZQPPVARS& pp, Purpose purpose, std::string& name) {
   do {
     const std::size_t length = std::max<std::size_t>(letter, 1);
     if (name.size() + length > kMaxIndexNameLength) {
+      pp.ring.Add(UnreadText(pp.sourcePos).substr(0, length - 1));  // The rest of the letter.
       return PPFail(pp, ScriptError::IndexNameTooLong, name);
     }
     for (std::size_t taken = 0; taken < length; ++taken) {

@@ -111,5 +111,12 @@ TEST(Substitution, FaultsAreReported) {
                });
 }
 
+// The letter that makes a name too long is shown whole among the last characters read.
+TEST(Substitution, AFaultShowsTheLastLetterReadWhole) {
+  Job job;
+  EXPECT_EQ(Preprocess(job, "[*SET " + Repeat("中", 33) + "é=1]"), -1);
+  EXPECT_THAT(job.log(), testing::HasSubstr("中中é}"));
+}
+
 }  // namespace
 }  // namespace zq::test
