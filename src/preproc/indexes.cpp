@@ -13,7 +13,7 @@ namespace zq::preproc {
 namespace {
 
 PPIndex* Lookup(const ZQPPVARS& pp, std::string_view name) {
-  const auto found = pp.indexes.byName.find(FoldCase(pp.run, name));
+  const auto found = pp.indexes.byName.find(FoldNameCase(pp.run, name));
   return found == pp.indexes.byName.end() ? nullptr : found->second;
 }
 
@@ -30,7 +30,7 @@ PPIndex* Append(ZQPPVARS& pp, std::string_view name, Purpose purpose) {
   }
   PPIndex& index = table.entries.emplace_back(
       PPIndex{.name = std::string(name), .purpose = purpose, .ordinal = table.entries.size()});
-  table.byName.emplace(FoldCase(pp.run, name), &index);
+  table.byName.emplace(FoldNameCase(pp.run, name), &index);
   return &index;
 }
 
@@ -67,6 +67,7 @@ int ReadName(ZQPPVARS& pp, Purpose purpose, std::string& name) {
   do {
     const std::size_t length = std::max<std::size_t>(letter, 1);
     if (name.size() + length > kMaxIndexNameLength) {
+      pp.ring.Add(UnreadText(pp.sourcePos).substr(0, length - 1));  // The rest of the letter.
       return PPFail(pp, ScriptError::IndexNameTooLong, name);
     }
     for (std::size_t taken = 0; taken < length; ++taken) {

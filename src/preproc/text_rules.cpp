@@ -17,6 +17,12 @@ std::u16string FoldCase(const RunContext& run, std::string_view text) {
   return FoldCase(TextToWide(run, text));
 }
 
+std::u16string FoldNameCase(const RunContext& run, std::string_view name) {
+  std::u16string folded = TextToWide(run, name);
+  for (char16_t& unit : folded) unit = WideToLower(WideToUpper(unit));
+  return folded;
+}
+
 std::size_t LetterLength(const RunContext& run, std::string_view text) {
   return run.zqvars.utf8Text ? Utf8LetterLength(text) : AnsiLetterLength(text);
 }

@@ -17,6 +17,10 @@ constexpr bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 std::u16string FoldCase(std::u16string_view text);
 std::u16string FoldCase(const RunContext& run, std::string_view text);
 
+// A name with each letter in one case, whatever case it was written in. Letters go to upper case
+// first, where the lower-case forms that share a capital (σ and ς, µ and μ) meet.
+std::u16string FoldNameCase(const RunContext& run, std::string_view name);
+
 // The length in bytes of the letter that the text begins with, in the run's encoding; 0 when it
 // begins with anything else.
 std::size_t LetterLength(const RunContext& run, std::string_view text);

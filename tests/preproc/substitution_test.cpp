@@ -36,6 +36,13 @@ TEST(Substitution, NamesHoldLettersBeyondAscii) {
   EXPECT_THAT(job.Text("job Output.txt"), testing::EndsWith("FINISH CONTROL,\n1\n"));
 }
 
+// Final sigma, micro and long s have the same capital as another lower-case letter.
+TEST(Substitution, NamesMeetInWhicheverCaseTheyAreWritten) {
+  Job job;
+  ExpectExpansions(job, "[*SET χρόνος=5,µg=2,ſt=3,STRAẞE=4]",
+                   {{"[ΧΡΌΝΟΣ] [χρόνοσ] [μG] [ST] [straße]", "5 5 2 3 4"}});
+}
+
 TEST(Substitution, OnlyWholeIntegersBecomeNumbers) {
   Job job;
   EXPECT_EQ(Expand(job,
@@ -102,6 +109,13 @@ TEST(Substitution, FaultsAreReported) {
                    {Repeat("[", 100000), 121, "ZQPPMAXNESTLEVEL"},
                    {"[*DO k=1:9998][*SET v[k]=1][*END k]", 121, "ZQPPMAXINDEXES"},
                });
+}
+
+// The letter that makes a name too long is shown whole among the last characters read.
+TEST(Substitution, AFaultShowsTheLastLetterReadWhole) {
+  Job job;
+  EXPECT_EQ(Preprocess(job, "[*SET " + Repeat("中", 33) + "é=1]"), -1);
+  EXPECT_THAT(job.log(), testing::HasSubstr("中中é}"));
 }
 
 }  // namespace
