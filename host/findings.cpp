@@ -31,6 +31,10 @@ namespace {
 
 using Lines = std::vector<std::string_view>;
 
+// Between a line's number and the file that holds it, in the listing and in the pre-processor's
+// report.
+constexpr std::string_view kInFile = " in ";
+
 bool Accept(std::string_view& text, std::string_view prefix) {
   if (!text.starts_with(prefix)) return false;
   text.remove_prefix(prefix.size());
@@ -117,7 +121,7 @@ void Locate(const FinishedRun& run, Finding& diagnostic, std::string_view place,
     return;
   }
   const int line = LeadingInteger(place);
-  while (!place.empty() && !Accept(place, " in ")) place.remove_prefix(1);
+  while (!place.empty() && !Accept(place, kInFile)) place.remove_prefix(1);
   const std::string path = SourcePath(run, place);
   diagnostic.place = LinePlace(path, line);
   if (firstError) PointToOpenQuote(diagnostic, path, line);
@@ -471,8 +475,9 @@ std::optional<std::string> PreprocessorPlace(const FinishedRun& run, const Lines
   for (std::string_view line : lines) {
     if (!Accept(line, "Error occurred at line ")) continue;
     const int number = LeadingInteger(line);
-    const std::size_t in = line.find(" in ");
-    if (in != line.npos) return LinePlace(SourcePath(run, line.substr(in + 4)), number);
+    const std::size_t in = line.find(kInFile);
+    if (in != line.npos)
+      return LinePlace(SourcePath(run, line.substr(in + kInFile.size())), number);
   }
   return std::nullopt;
 }

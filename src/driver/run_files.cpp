@@ -24,9 +24,12 @@ using platform::Files;
 
 constexpr std::size_t kMostIdfNames = 16;
 
+std::string KfilePathOf(const RunContext& run, InternalUnit unit) {
+  return MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
+}
+
 int RequireOwnFile(RunContext& run, InternalUnit unit) {
-  const std::string path =
-      MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
+  const std::string path = KfilePathOf(run, unit);
   if (OwnFileExists(path)) return 0;
   RunMessageLogW(run, RunMessage::CompilationFailed, Utf8ToWide(path));
   return -1;
@@ -113,10 +116,6 @@ std::string OwnCodeFile(const RunContext& run) {
     if (OwnFileExists(path)) return path;
   }
   return "";
-}
-
-std::string KfilePathOf(const RunContext& run, InternalUnit unit) {
-  return MakeKfilePath(run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(unit));
 }
 
 std::string PunchFilePath(const PunchFile& punch) {
@@ -272,8 +271,7 @@ void DeleteStaleInternalFiles(RunContext& run) {
   if (run.runExecute) {
     // The records of earlier waves that lie only beside the script are kept: ADDWRT cannot extend
     // them there, and its run then fails to find the file in the kfile folder.
-    const bool extendsKfileData = OwnFileExists(MakeKfilePath(
-        run.zqvars.scriptFolder, run.zqvars.scriptName, ExtensionOf(InternalUnit::IDF)));
+    const bool extendsKfileData = OwnFileExists(KfilePathOf(run, InternalUnit::IDF));
     if (run.newIdf || extendsKfileData) remove(InternalUnit::IDF);
     remove(InternalUnit::ITF);
   }

@@ -7,6 +7,7 @@
 #include "export/fields/locations.h"
 #include "export/fields/map_file.h"
 #include "export/metadata/writers.h"
+#include "export/output_file.h"
 #include "export/output_name.h"
 #include "export/survey.h"
 #include "framework/files/paths.h"
@@ -30,9 +31,7 @@ int CheckNoInputIsReplaced(ExportCtx& ex) {
        {ex.format.DataExtension(), ex.format.MetadataExtension(), kMapSuffix}) {
     if (extension.empty()) continue;
     const std::string path = ex.baseName + std::string(extension);
-    if (CheckOutputIsNotTaken(ex.run, path) != 0 || CheckOutputIsNotInput(ex.run, path) != 0) {
-      return -1;
-    }
+    if (CheckExportPathIsFree(ex.run, path) != 0) return -1;
   }
   return 0;
 }

@@ -5,6 +5,11 @@
 
 namespace zq::exporter {
 
+int CheckExportPathIsFree(RunContext& run, std::string_view path) {
+  if (CheckOutputIsNotTaken(run, path) != 0) return -1;
+  return CheckOutputIsNotInput(run, path);
+}
+
 int OutputFile::Create(std::string_view path, Encoding encoding) {
   return ZQCreateFile(run_, path, encoding, file_);
 }

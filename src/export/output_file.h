@@ -12,6 +12,10 @@ namespace zq::exporter {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// Returns -1, after a report, when a file of the export would replace an output that the run has
+// already written, or a file that it reads. Otherwise the path counts as an output of the run.
+[[nodiscard]] int CheckExportPathIsFree(RunContext& run, std::string_view path);
+
 class OutputFile {
  public:
   explicit OutputFile(RunContext& run) : run_(run) {}

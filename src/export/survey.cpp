@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "export/output_file.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
@@ -104,7 +105,7 @@ int ReadDataHeader(ExportCtx& ex, std::uint32_t recordWords) {
 
 int CopyInternalFile(RunContext& run, InternalUnit unit, const std::string& path) {
   const InternalFile& source = run.zqvars.internalFiles[unit];
-  if (CheckOutputIsNotTaken(run, path) != 0 || CheckOutputIsNotInput(run, path) != 0) return -1;
+  if (CheckExportPathIsFree(run, path) != 0) return -1;
   if (platform::Files().SameFile(path, source.name)) {
     ReportMessageWithPath(run, Message::ExportNameConflict, path);
     return -1;

@@ -9,7 +9,9 @@ namespace zq {
 namespace {
 
 constexpr std::string_view kCodeKind = "CODE....";
-constexpr FilePosition kInputCountPos = 37;
+constexpr std::size_t kInputCountOffset = 36;
+// The header starts the file, whose positions count from 1.
+constexpr FilePosition kInputCountPos = kInputCountOffset + 1;
 constexpr std::size_t kStageCountOffset = 278;
 constexpr std::size_t kStageNameBytes = 8;
 
@@ -28,7 +30,7 @@ StageType StageTypeOf(std::string_view name) {
 template <typename Fields, typename Header>
 void HeaderLayout(Fields fields, Header& header) {
   fields(32, header.inputsPos);
-  fields(36, header.inputCount);
+  fields(kInputCountOffset, header.inputCount);
   fields.template As<std::uint16_t>(258, header.utf8Text);
   fields(260, header.dataKind);
   fields(264, header.minShow);

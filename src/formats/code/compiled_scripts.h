@@ -10,9 +10,10 @@
 
 namespace zq {
 
-// -1, after logging the code file and run message 366, when the last compile of a script named
-// failed. The unit is used to read each code file and freed again. A script whose code file is not
-// there is left to the checks of the file that is read.
+// -1, after logging the code file and PreviousStageHasErrors, when the last compile of a script
+// named failed, or DiskFileError when its code file cannot be read. The unit is used to read each
+// code file and freed again. A script whose code file is not there is left to the checks of the
+// file that is read.
 [[nodiscard]] int CheckScriptsCompiled(RunContext& run, std::span<const std::string> scriptNames,
                                        FileUnit unit);
 

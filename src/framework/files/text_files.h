@@ -49,8 +49,7 @@ bool NameSameFile(std::string_view name, std::string_view own);
 [[nodiscard]] int CheckOutputIsNotTaken(RunContext& run, std::string_view path);
 
 // Returns -1, after a report, when the path leads to an output of this run, or to one of the files
-// that it has claimed. Whoever reads a file
-// that the script names asks this first.
+// that it has claimed. Whoever reads a file that the script names asks this first.
 [[nodiscard]] int CheckInputIsNotOutput(RunContext& run, std::string_view path);
 
 // A file opened here, unless the run wrote it itself, is protected from the run's outputs for the
