@@ -194,9 +194,9 @@ std::vector<std::string> DataFilesToRecord(const RunContext& run,
       paths.push_back(std::move(path));
     }
   };
-  for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
-    add(input->listPath);
-    std::ranges::for_each(input->files, add);
+  for (const DataInput& input : run.dataInputs) {
+    add(input.listPath);
+    std::ranges::for_each(input.files, add);
   }
   return paths;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -110,6 +111,7 @@ struct SpreadsheetOptions {
 };
 
 inline constexpr std::size_t kPunchFileCount = 12;
+inline constexpr std::size_t kDataInputCount = 4;  // The inputs A to D.
 
 // The run's state block: its files, its stop flag and the settings that shape its text.
 struct ZQVars {
@@ -169,10 +171,7 @@ struct RunContext {
 
   std::string scriptPath;
   std::string outputBase;  // Base of every output file name: OUTPUT=, else the script's path.
-  DataInput dataFileA;
-  DataInput dataFileB;
-  DataInput dataFileC;
-  DataInput dataFileD;
+  std::array<DataInput, kDataInputCount> dataInputs;  // C(A) to C(D), in that order.
   // Other files that no output may replace: every text file that the run has read (the script,
   // what the pre-processor took in, code frames, list files), and data files that the script names
   // but this run does not read.
@@ -255,6 +254,17 @@ inline int Abort(RunContext& run) {
 inline bool PumpMessages(RunContext& run) {
   if (platform::InterruptRequested() && !Stopped(run)) run.zqvars.stopFlag = StopFlag::UserStop;
   return Stopped(run);
+}
+
+// The input of a letter from 'A' to 'D'.
+inline DataInput& DataInputOf(RunContext& run, char letter) {
+  const auto index = static_cast<std::size_t>(letter - 'A');
+  assert(letter >= 'A' && index < kDataInputCount);
+  return run.dataInputs[index];
+}
+
+inline const DataInput& DataInputOf(const RunContext& run, char letter) {
+  return DataInputOf(const_cast<RunContext&>(run), letter);
 }
 
 // The encoding of the run's 8-bit texts.

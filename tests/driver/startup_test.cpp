@@ -50,8 +50,9 @@ TEST(Startup, ReadsTheControlSectionAsPeopleWriteIt) {
             0);
 
   EXPECT_EQ(s.run.runTitle, "Coffee, wave 2");
-  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("My data!.asc"), s.job.Path("B.ASC")));
-  EXPECT_THAT(s.run.dataFileB.files, ElementsAre());
+  EXPECT_THAT(DataInputOf(s.run, 'A').files,
+              ElementsAre(s.job.Path("My data!.asc"), s.job.Path("B.ASC")));
+  EXPECT_THAT(DataInputOf(s.run, 'B').files, ElementsAre());
   EXPECT_EQ(s.run.outputBase, s.job.Path("out/from host.stp"));
   EXPECT_EQ(s.run.maxRec, 5);
   EXPECT_EQ(s.run.carriageControl, CarriageControl::Fortran);
@@ -66,7 +67,7 @@ TEST(Startup, FindsTheDataOfAStageThatAnInsertedFileStarts) {
   Startup s;
   ASSERT_EQ(s.Script("START CONTROL,\nC='a.asc',\nFINISH CONTROL,\n[*INSERT head]\nDI $n = $1,\n"),
             0);
-  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("a.asc")));
+  EXPECT_THAT(DataInputOf(s.run, 'A').files, ElementsAre(s.job.Path("a.asc")));
 }
 
 TEST(Startup, SelectsThePhases) {
@@ -170,7 +171,7 @@ TEST(Startup, TakesDataFilesFromAListAndGuardsThem) {
     s.job.Write("waves/w2.csv", "");
     EXPECT_EQ(s.With("C=<waves/list.csv> P=" + punch), punch == "new.csv" ? 0 : -1);
 
-    const DataInput& data = s.run.dataFileA;
+    const DataInput& data = DataInputOf(s.run, 'A');
     EXPECT_THAT(data.files, ElementsAre(s.job.Path("waves/../a.csv"), s.job.Path("waves/w2.csv")));
     EXPECT_THAT(data.listHeader, ElementsAre("DataFile", "Wave"));
     EXPECT_THAT(data.listRows, ElementsAre(testing::_, ElementsAre("w2.csv", "3")));
@@ -193,8 +194,8 @@ TEST(Startup, AsksForFilesThatAreMissingOrLeftOpen) {
   Startup s;
   s.terminal.answers = {"a.dat", "a.asc", "yes", "b.asc", "no"};
   ASSERT_EQ(s.With("C=a.csv;none.csv C(B)=<>"), 0);
-  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("a.dat")));
-  EXPECT_THAT(s.run.dataFileB.files, ElementsAre(s.job.Path("a.asc"), s.job.Path("b.asc")));
+  EXPECT_THAT(DataInputOf(s.run, 'A').files, ElementsAre(s.job.Path("a.dat")));
+  EXPECT_THAT(DataInputOf(s.run, 'B').files, ElementsAre(s.job.Path("a.asc"), s.job.Path("b.asc")));
   EXPECT_THAT(s.terminal.shown, HasSubstr("treated as fixed format ASCII"));
 
   Startup tables;

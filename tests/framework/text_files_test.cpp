@@ -80,7 +80,7 @@ TEST(TextFiles, EveryFaultIsReportedAndARetryWritesNothingTwice) {
 TEST(TextFiles, NeverReplaceOrDeleteAnInput) {
   test::TestRun t;
   t.job.Write("job.csv", "data");
-  t.run.dataFileB.files = {t.job.Path("./JOB.CSV(FIXEDLEN)")};
+  DataInputOf(t.run, 'B').files = {t.job.Path("./JOB.CSV(FIXEDLEN)")};
 
   TextFile file;
   EXPECT_EQ(ZQCreateFile(t.run, t.job.Path("job.csv"), Encoding::Utf8, file), -1);
