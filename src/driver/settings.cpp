@@ -97,8 +97,8 @@ void LogSelection(RunContext& run) {
   LogTextWithPrefix(run, "", StepLetters(run));
   if (run.info) ZQLog(run, LogLevel::Info, "INFO");
   if (run.spreadsheet) ZQLog(run, LogLevel::Info, DescribeSpreadsheet(run.csvOpt));
-  if (run.zqvars.xtabml) {
-    ZQLog(run, LogLevel::Info, run.zqvars.xtabmlRounded ? "XTABML + Rounded numbers" : "XTABML");
+  if (run.xtabml) {
+    ZQLog(run, LogLevel::Info, run.xtabmlRounded ? "XTABML + Rounded numbers" : "XTABML");
   }
 }
 
@@ -174,16 +174,16 @@ void ApplySwitches(RunContext& run, const ParameterBuffer& parameters) {
       {Rcp::Lst, &run.noListing, kSetByNo},
       {Rcp::PrintItf, &run.noPrintItf, kSetByNo},
       {Rcp::Rpt, &run.noReport, kSetByNo},
-      {Rcp::Bom, &vars.noBom, kSetByNo},
+      {Rcp::Bom, &run.noBom, kSetByNo},
       {Rcp::OldNames},
-      {Rcp::OldJy, &vars.oldJy},
-      {Rcp::XNotTemp, &vars.xNotTemp},
+      {Rcp::OldJy, &run.oldJy},
+      {Rcp::XNotTemp, &run.xNotTemp},
       {Rcp::AddIni},
-      {Rcp::ShortCharTest, &vars.shortCharTest},
-      {Rcp::Tidy, &vars.tidy},
-      {Rcp::FirstPage, &vars.firstPage},
-      {Rcp::PPInDb, &vars.noPpInDb, kSetByNo},
-      {Rcp::PPInCsv, &vars.noPpInCsv, kSetByNo},
+      {Rcp::ShortCharTest, &run.shortCharTest},
+      {Rcp::Tidy, &run.tidy},
+      {Rcp::FirstPage, &run.firstPage},
+      {Rcp::PPInDb, &run.noPpInDb, kSetByNo},
+      {Rcp::PPInCsv, &run.noPpInCsv, kSetByNo},
       {Rcp::Tab, &run.noTables, kSetByNo},
       {Rcp::RoundToEven},
       {Rcp::MarkerSep},
@@ -263,7 +263,7 @@ int SettleFiles(RunContext& run, const ParameterBuffer& parameters) {
 
 void CheckRunParameters(RunContext& run, const ParameterBuffer& parameters) {
   ZQVars& vars = run.zqvars;
-  vars.oldNames = parameters.Given(Rcp::OldNames);
+  run.oldNames = parameters.Given(Rcp::OldNames);
   vars.utf8Text = !parameters.Given(Rcp::Ascii);
   if (parameters.Text(Rcp::Unicode) == "UNICODE16") {
     vars.outEncoding = Encoding::Utf16;
@@ -272,8 +272,8 @@ void CheckRunParameters(RunContext& run, const ParameterBuffer& parameters) {
   SelectPhases(run, parameters);
   run.info = vars.ppInfo = parameters.Given(Rcp::Info);
   if (parameters.Given(Rcp::Csv)) SelectSpreadsheet(run, parameters.Text(Rcp::Csv));
-  vars.xtabml = parameters.Given(Rcp::Xtabml);
-  vars.xtabmlRounded = Holds(parameters.Text(Rcp::Xtabml), 'R');
+  run.xtabml = parameters.Given(Rcp::Xtabml);
+  run.xtabmlRounded = Holds(parameters.Text(Rcp::Xtabml), 'R');
 }
 
 int ApplyRunParameters(RunContext& run, const ParameterBuffer& parameters) {

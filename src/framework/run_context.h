@@ -140,19 +140,7 @@ struct ZQVars {
   PPOnly ppOnly = PPOnly::Off;
   std::int32_t minShow = 0;  // Raised to the MINSHOW of any internal file that is read.
 
-  // Switches, each set by the run control parameter of its name.
-  bool firstPage = false;
-  bool noBom = false;
-  bool noPpInCsv = false;
-  bool noPpInDb = false;
-  bool oldJy = false;
-  bool oldNames = false;
   bool ppInfo = false;  // INFO, as the pre-processor sees it; a script can change it.
-  bool shortCharTest = false;
-  bool tidy = false;
-  bool xNotTemp = false;
-  bool xtabml = false;
-  bool xtabmlRounded = false;
 };
 
 struct RunContext {
@@ -207,31 +195,43 @@ struct RunContext {
   bool spreadsheet = false;  // CSV
   SpreadsheetOptions csvOpt;
 
-  // Switches, each set by the run control parameter of its name unless said otherwise.
+  // Switches, each set by the run control parameter of its name unless said otherwise. The
+  // pre-processor's commands of the same names change NOPPINCSV and NOPPINDB too.
   bool addTab = false;
   bool binaryData = false;
   bool bra = false;
   bool brp = false;
   bool csvData = false;
+  bool firstPage = false;
   bool fixedRead = false;
   bool indexFile = false;  // INX
   bool info = false;
-  bool intEdit = false;    // INTED
-  bool intPrint = false;   // INTPRT
-  bool newIdf = true;      // False under ADDWRT.
+  bool intEdit = false;   // INTED
+  bool intPrint = false;  // INTPRT
+  bool newIdf = true;     // False under ADDWRT.
+  bool noBom = false;
   bool noDisplay = false;  // NODIS
   bool noListing = false;  // NOLST
   bool noLoop = false;
   bool noLsum = false;
+  bool noPpInCsv = false;
+  bool noPpInDb = false;
   bool noPrintItf = false;
   bool noRead = false;    // START DATA(NOREAD)
   bool noReport = false;  // NORPT
   bool noTables = false;  // NOTAB
   bool noWrite = false;
+  bool oldJy = false;
+  bool oldNames = false;
+  bool shortCharTest = false;
   bool stripReport = false;  // STRIPRPT
   bool terse = false;
+  bool tidy = false;
   bool undefinedOk = false;  // UNDEFINED
+  bool xNotTemp = false;
   bool xref = false;
+  bool xtabml = false;
+  bool xtabmlRounded = false;  // XTABML with the letter R.
 
   // Totals for the end of the log.
   std::int64_t dataLinesRead = 0;

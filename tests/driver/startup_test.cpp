@@ -96,7 +96,7 @@ TEST(Startup, AppliesTheOutputParameters) {
                                  " + Round figure DPs to 2 + Round other DPs to 0\n"
                                  "  XTABML + Rounded numbers\n  CARDCOLS=60\n"));
   EXPECT_EQ(s.run.zqvars.outEncoding, Encoding::Utf16);
-  EXPECT_TRUE(s.run.zqvars.noBom && !s.run.noReport);
+  EXPECT_TRUE(s.run.noBom && !s.run.noReport);
   EXPECT_EQ(s.run.markerSep, 3);
   EXPECT_THAT(s.run.zqvars.exports,
               ElementsAre(FieldsAre(ExportType::Spss, 4, ""),

@@ -46,7 +46,7 @@ TEST(TextFiles, GetOneMarkHoweverOftenTheyAreAppendedTo) {
   };
   for (const auto& [encoding, noBom, bytes] : cases) {
     test::TestRun t;
-    t.run.zqvars.noBom = noBom;
+    t.run.noBom = noBom;
     for (const auto& [source, text] : {std::pair(Encoding::Utf8, "é"), {Encoding::Ansi, "\xE9"}}) {
       TextFile file;
       ASSERT_EQ(ZQOpenFileForAppend(t.run, t.job.Path("out.txt"), encoding, file), 0);

@@ -71,7 +71,7 @@ int GiveUp(TextFile& file) {
 
 std::string_view MarkOf(const RunContext& run, Encoding encoding) {
   if (encoding == Encoding::Utf16) return kUtf16Mark;
-  return encoding == Encoding::Utf8 && !run.zqvars.noBom ? kUtf8Mark : "";
+  return encoding == Encoding::Utf8 && !run.noBom ? kUtf8Mark : "";
 }
 
 int OpenForWriting(RunContext& run, std::string_view path, OpenMode mode, Spelling spelling,
