@@ -106,6 +106,30 @@ TEST(Startup, AppliesTheOutputParameters) {
   EXPECT_THAT(s.run.punchFile[2], FieldsAre(s.job.Path("c.asc"), true, std::nullopt));
 }
 
+TEST(Startup, SetsEachSwitchByTheSpellingOfItsParameter) {
+  const struct {
+    std::string_view options;
+    bool RunContext::*setting;
+    bool on;
+  } cases[] = {
+      {"ADDTAB", &RunContext::addTab, true},       {"BINARYDATA", &RunContext::binaryData, true},
+      {"INX", &RunContext::indexFile, true},       {"NODIS", &RunContext::noDisplay, true},
+      {"DIS", &RunContext::noDisplay, false},      {"NOLOOP", &RunContext::noLoop, true},
+      {"NOLST", &RunContext::noListing, true},     {"NORPT", &RunContext::noReport, true},
+      {"NOBOM", &RunContext::noBom, true},         {"BOM", &RunContext::noBom, false},
+      {"OLDJY", &RunContext::oldJy, true},         {"TIDY", &RunContext::tidy, true},
+      {"FIRSTPAGE", &RunContext::firstPage, true}, {"NOPPINDB", &RunContext::noPpInDb, true},
+      {"NOPPINCSV", &RunContext::noPpInCsv, true}, {"PPINCSV", &RunContext::noPpInCsv, false},
+      {"NOTAB", &RunContext::noTables, true},      {"UNDEFINED", &RunContext::undefinedOk, true},
+      {"XREF", &RunContext::xref, true},
+  };
+  for (const auto& [options, setting, on] : cases) {
+    Startup s;
+    EXPECT_EQ(s.With(options), 0) << options;
+    EXPECT_EQ(s.run.*setting, on) << options;
+  }
+}
+
 TEST(Startup, LogsAndSkipsAParameterItCannotUse) {
   for (const std::string faulty : {"NOINFO", "P(M)=x", "YES", "INFO/XREF", "PPx"}) {
     Startup s;
