@@ -256,15 +256,18 @@ inline bool PumpMessages(RunContext& run) {
   return Stopped(run);
 }
 
-// The input of a letter from 'A' to 'D'.
-inline DataInput& DataInputOf(RunContext& run, char letter) {
-  const auto index = static_cast<std::size_t>(letter - 'A');
-  assert(letter >= 'A' && index < kDataInputCount);
-  return run.dataInputs[index];
+// The place in `RunContext::dataInputs` of a letter from 'A' to 'D'.
+inline std::size_t DataInputIndex(char letter) {
+  assert(letter >= 'A' && static_cast<std::size_t>(letter - 'A') < kDataInputCount);
+  return static_cast<std::size_t>(letter - 'A');
 }
 
+// The input of a letter from 'A' to 'D'.
+inline DataInput& DataInputOf(RunContext& run, char letter) {
+  return run.dataInputs[DataInputIndex(letter)];
+}
 inline const DataInput& DataInputOf(const RunContext& run, char letter) {
-  return DataInputOf(const_cast<RunContext&>(run), letter);
+  return run.dataInputs[DataInputIndex(letter)];
 }
 
 // The encoding of the run's 8-bit texts.
