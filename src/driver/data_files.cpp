@@ -28,7 +28,6 @@ constexpr std::string_view kDialogTitle = "ZQ - data file name - ";
 struct Input {
   char letter;
   Rcp rcp;
-  DataInput RunContext::*data;
   // The question that offers a further file; none for an input of a single file.
   std::optional<Message> another;
 
@@ -36,10 +35,10 @@ struct Input {
 };
 
 constexpr Input kInputs[] = {
-    {'A', Rcp::DataA, &RunContext::dataFileA, Message::AnotherDataFileA},
-    {'B', Rcp::DataB, &RunContext::dataFileB, Message::AnotherDataFileB},
-    {'C', Rcp::DataC, &RunContext::dataFileC},
-    {'D', Rcp::DataD, &RunContext::dataFileD},
+    {'A', Rcp::DataA, Message::AnotherDataFileA},
+    {'B', Rcp::DataB, Message::AnotherDataFileB},
+    {'C', Rcp::DataC},
+    {'D', Rcp::DataD},
 };
 
 std::string WithoutFixedLen(std::string name) {
@@ -128,7 +127,7 @@ std::optional<std::string> ChooseDataFile(RunContext& run, std::string_view subj
 }
 
 int ChooseInputFiles(RunContext& run, const Input& input, bool offerMore) {
-  std::vector<std::string>& files = (run.*input.data).files;
+  std::vector<std::string>& files = DataInputOf(run, input.letter).files;
   do {
     const std::optional<std::string> path = ChooseDataFile(run, input.Name(), OpenMode::Read);
     if (!path) return -1;
@@ -177,7 +176,7 @@ int ReadListFile(RunContext& run, const std::string& path, DataInput& data) {
 }
 
 int SetDataFileNames(RunContext& run, const Input& input, std::string_view text) {
-  DataInput& data = run.*input.data;
+  DataInput& data = DataInputOf(run, input.letter);
   if (const std::string list = ListPathOf(run, input, text); !list.empty()) {
     return ReadListFile(run, list, data);
   }
@@ -206,7 +205,7 @@ int SetDataFileNames(RunContext& run, const Input& input, std::string_view text)
 
 int SettleInput(RunContext& run, const Input& input, std::string_view text) {
   if (SetDataFileNames(run, input, text) != 0) return -1;
-  const DataInput& data = run.*input.data;
+  const DataInput& data = DataInputOf(run, input.letter);
   LogTextWithPrefix(run, input.Name() + "<listdata>=", data.listPath);
   for (const std::string& path : data.files) LogTextWithPrefix(run, input.Name() + '=', path);
   return 0;
@@ -215,7 +214,7 @@ int SettleInput(RunContext& run, const Input& input, std::string_view text) {
 std::vector<std::string> DataFilesOfAllInputs(const RunContext& run) {
   std::vector<std::string> files;
   for (const Input& input : kInputs)
-    std::ranges::copy((run.*input.data).files, std::back_inserter(files));
+    std::ranges::copy(DataInputOf(run, input.letter).files, std::back_inserter(files));
   return files;
 }
 

@@ -83,7 +83,7 @@ void OpenProgressDialog(RunContext& run) {
 }
 
 int OpenLog(RunContext& run) {
-  if (ZQOpenFileForAppend(run, MakeLogName(run.scriptPath, run.zqvars.oldNames), Encoding::Utf8,
+  if (ZQOpenFileForAppend(run, MakeLogName(run.scriptPath, run.oldNames), Encoding::Utf8,
                           run.zqvars.logFile) != 0) {
     return -1;
   }
@@ -97,7 +97,7 @@ int StartRun(RunContext& run, std::string_view options) {
   const std::optional<std::string> script = ZQReadWholeFile(run, run.scriptPath, Encoding::Utf8);
   if (!script || ZQStartup(run, StartupPass::Selection, options, *script) != 0) return -1;
   if (OpenLog(run) != 0 || ZQStartup(run, StartupPass::Control, options, *script) != 0) return -1;
-  if (!run.zqvars.tidy) MakeKfileFolder(run.zqvars.scriptFolder);
+  if (!run.tidy) MakeKfileFolder(run.zqvars.scriptFolder);
   return 0;
 }
 

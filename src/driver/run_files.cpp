@@ -130,21 +130,21 @@ std::string PunchFilePath(const PunchFile& punch) {
 std::vector<std::string> FilesTheRunWrites(const RunContext& run) {
   const ZQVars& vars = run.zqvars;
   const std::string& base = run.outputBase;
-  std::vector<std::string> files{MakeLogName(run.scriptPath, vars.oldNames)};
+  std::vector<std::string> files{MakeLogName(run.scriptPath, run.oldNames)};
   const auto add = [&](bool written, std::string path) {
     if (written) files.push_back(std::move(path));
   };
   const bool compiles = run.runCompile && vars.ppOnly == PPOnly::Off;
-  add(compiles && !run.noListing, MakeListingName(base, vars.oldNames));
-  add(run.runExecute && !run.noReport, MakeReportName(base, vars.oldNames));
-  add(run.runPrint && !run.noTables, MakeTablesName(base, vars.oldNames));
-  add(run.runPrint && run.spreadsheet, MakeTablesCsvName(base, vars.oldNames));
-  add(run.runPrint && vars.xtabml, MakeTablesXmlName(base, vars.oldNames));
-  add(run.runPrint && run.indexFile, MakeIndexName(base, vars.oldNames));
+  add(compiles && !run.noListing, MakeListingName(base, run.oldNames));
+  add(run.runExecute && !run.noReport, MakeReportName(base, run.oldNames));
+  add(run.runPrint && !run.noTables, MakeTablesName(base, run.oldNames));
+  add(run.runPrint && run.spreadsheet, MakeTablesCsvName(base, run.oldNames));
+  add(run.runPrint && run.xtabml, MakeTablesXmlName(base, run.oldNames));
+  add(run.runPrint && run.indexFile, MakeIndexName(base, run.oldNames));
   for (const InternalUnit unit : {InternalUnit::ICF, InternalUnit::ILF})
-    add(compiles && !vars.tidy, KfilePathOf(run, unit));
-  add(run.runExecute && !vars.tidy && !run.noWrite, KfilePathOf(run, InternalUnit::IDF));
-  add(run.runExecute && !vars.tidy, KfilePathOf(run, InternalUnit::ITF));
+    add(compiles && !run.tidy, KfilePathOf(run, unit));
+  add(run.runExecute && !run.tidy && !run.noWrite, KfilePathOf(run, InternalUnit::IDF));
+  add(run.runExecute && !run.tidy, KfilePathOf(run, InternalUnit::ITF));
   for (const PunchFile& punch : run.punchFile) add(!punch.path.empty(), PunchFilePath(punch));
   return files;
 }
@@ -158,8 +158,8 @@ int CheckPunchFilesStandAlone(RunContext& run, std::span<const std::string> writ
        {InternalUnit::ICF, InternalUnit::ILF, InternalUnit::IDF, InternalUnit::ITF}) {
     others.push_back(KfilePathOf(run, unit));
   }
-  if (run.runExecute) others.push_back(MakeReportCsvName(run.outputBase, run.zqvars.oldNames));
-  if (run.runPrint) others.push_back(MakeContentsName(run.outputBase, run.zqvars.oldNames));
+  if (run.runExecute) others.push_back(MakeReportCsvName(run.outputBase, run.oldNames));
+  if (run.runPrint) others.push_back(MakeContentsName(run.outputBase, run.oldNames));
   for (const PunchFile& punch : run.punchFile) {
     if (punch.path.empty()) continue;
     const std::string path = PunchFilePath(punch);
@@ -177,7 +177,7 @@ int CheckPunchFilesStandAlone(RunContext& run, std::span<const std::string> writ
 // to add to: ADDWRT or ADDTAB would extend the kfile folder's data or tables with records and
 // weights whose code goes with the temporary folder.
 int CheckTidyAddsNothing(RunContext& run) {
-  if (!run.zqvars.tidy || !run.runExecute || (run.newIdf && !run.addTab)) return 0;
+  if (!run.tidy || !run.runExecute || (run.newIdf && !run.addTab)) return 0;
   RunMessageLogText(run, RunMessage::TidyKeepsNothingToAddTo, run.newIdf ? "ADDTAB" : "ADDWRT");
   return -1;
 }
@@ -194,9 +194,9 @@ std::vector<std::string> DataFilesToRecord(const RunContext& run,
       paths.push_back(std::move(path));
     }
   };
-  for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
-    add(input->listPath);
-    std::ranges::for_each(input->files, add);
+  for (const DataInput& input : run.dataInputs) {
+    add(input.listPath);
+    std::ranges::for_each(input.files, add);
   }
   return paths;
 }
@@ -308,7 +308,7 @@ int SettleOutputBase(RunContext& run, const ParameterBuffer& parameters) {
   LogTextWithPrefix(run, "OUTPUT=", *name);
   if (!name->empty()) run.outputBase = MakeFullPath(run.zqvars.scriptFolder, *name, "stp");
 
-  const std::string tables = MakeTablesName(run.outputBase, run.zqvars.oldNames);
+  const std::string tables = MakeTablesName(run.outputBase, run.oldNames);
   if (parameters.Given(Rcp::NewTab) && run.runPrint && OwnFileExists(tables)) {
     RunMessageLogW(run, RunMessage::FileNameAlreadyInUse, Utf8ToWide(tables));
     return -1;

@@ -97,8 +97,8 @@ void LogSelection(RunContext& run) {
   LogTextWithPrefix(run, "", StepLetters(run));
   if (run.info) ZQLog(run, LogLevel::Info, "INFO");
   if (run.spreadsheet) ZQLog(run, LogLevel::Info, DescribeSpreadsheet(run.csvOpt));
-  if (run.zqvars.xtabml) {
-    ZQLog(run, LogLevel::Info, run.zqvars.xtabmlRounded ? "XTABML + Rounded numbers" : "XTABML");
+  if (run.xtabml) {
+    ZQLog(run, LogLevel::Info, run.xtabmlRounded ? "XTABML + Rounded numbers" : "XTABML");
   }
 }
 
@@ -146,64 +146,70 @@ void ApplyIcPattern(RunContext& run, const ParameterBuffer& parameters) {
   run.icPattern = pattern.substr(0, kLongestIcPattern);
 }
 
+// The spelling of a parameter that turns its switch on: ADDTAB turns on `addTab`, NODIS turns on
+// `noDisplay`. The other spelling turns it off.
+enum class On { Plain, WithNo };
+
+struct Switch {
+  Rcp rcp;
+  bool RunContext::*setting = nullptr;  // None for a parameter that is only logged.
+  On on = On::Plain;
+};
+
 // In the order in which they are logged. Some are accepted only so that older scripts still run.
+constexpr Switch kSwitches[] = {
+    {Rcp::AddTab, &RunContext::addTab},
+    {Rcp::Big},
+    {Rcp::Bra, &RunContext::bra},
+    {Rcp::Brp, &RunContext::brp},
+    {Rcp::FixedRead, &RunContext::fixedRead},
+    {Rcp::BinaryData, &RunContext::binaryData},
+    {Rcp::CsvData, &RunContext::csvData},
+    {Rcp::Inx, &RunContext::indexFile},
+    {Rcp::Dis, &RunContext::noDisplay, On::WithNo},
+    {Rcp::Write, &RunContext::noWrite, On::WithNo},
+    {Rcp::Toc},
+    {Rcp::AddWrt},
+    {Rcp::IntEd, &RunContext::intEdit},
+    {Rcp::Interactive},
+    {Rcp::Loop, &RunContext::noLoop, On::WithNo},
+    {Rcp::Lsum, &RunContext::noLsum, On::WithNo},
+    {Rcp::Lst, &RunContext::noListing, On::WithNo},
+    {Rcp::PrintItf, &RunContext::noPrintItf, On::WithNo},
+    {Rcp::Rpt, &RunContext::noReport, On::WithNo},
+    {Rcp::Bom, &RunContext::noBom, On::WithNo},
+    {Rcp::OldNames},
+    {Rcp::OldJy, &RunContext::oldJy},
+    {Rcp::XNotTemp, &RunContext::xNotTemp},
+    {Rcp::AddIni},
+    {Rcp::ShortCharTest, &RunContext::shortCharTest},
+    {Rcp::Tidy, &RunContext::tidy},
+    {Rcp::FirstPage, &RunContext::firstPage},
+    {Rcp::PPInDb, &RunContext::noPpInDb, On::WithNo},
+    {Rcp::PPInCsv, &RunContext::noPpInCsv, On::WithNo},
+    {Rcp::Tab, &RunContext::noTables, On::WithNo},
+    {Rcp::RoundToEven},
+    {Rcp::MarkerSep},
+    {Rcp::PPOnly},
+    {Rcp::StripRpt, &RunContext::stripReport},
+    {Rcp::Terse, &RunContext::terse},
+    {Rcp::Upc},
+    {Rcp::Undefined, &RunContext::undefinedOk},
+    {Rcp::NewTab},
+    {Rcp::Xref, &RunContext::xref},
+    {Rcp::Here},
+};
+
 void ApplySwitches(RunContext& run, const ParameterBuffer& parameters) {
-  constexpr bool kSetByNo = true;
-  ZQVars& vars = run.zqvars;
-  const struct {
-    Rcp rcp;
-    bool* setting = nullptr;
-    bool setByNo = false;
-  } switches[] = {
-      {Rcp::AddTab, &run.addTab},
-      {Rcp::Big},
-      {Rcp::Bra, &run.bra},
-      {Rcp::Brp, &run.brp},
-      {Rcp::FixedRead, &run.fixedRead},
-      {Rcp::BinaryData, &run.binaryData},
-      {Rcp::CsvData, &run.csvData},
-      {Rcp::Inx, &run.indexFile},
-      {Rcp::Dis, &run.noDisplay, kSetByNo},
-      {Rcp::Write, &run.noWrite, kSetByNo},
-      {Rcp::Toc},
-      {Rcp::AddWrt},
-      {Rcp::IntEd, &run.intEdit},
-      {Rcp::Interactive},
-      {Rcp::Loop, &run.noLoop, kSetByNo},
-      {Rcp::Lsum, &run.noLsum, kSetByNo},
-      {Rcp::Lst, &run.noListing, kSetByNo},
-      {Rcp::PrintItf, &run.noPrintItf, kSetByNo},
-      {Rcp::Rpt, &run.noReport, kSetByNo},
-      {Rcp::Bom, &vars.noBom, kSetByNo},
-      {Rcp::OldNames},
-      {Rcp::OldJy, &vars.oldJy},
-      {Rcp::XNotTemp, &vars.xNotTemp},
-      {Rcp::AddIni},
-      {Rcp::ShortCharTest, &vars.shortCharTest},
-      {Rcp::Tidy, &vars.tidy},
-      {Rcp::FirstPage, &vars.firstPage},
-      {Rcp::PPInDb, &vars.noPpInDb, kSetByNo},
-      {Rcp::PPInCsv, &vars.noPpInCsv, kSetByNo},
-      {Rcp::Tab, &run.noTables, kSetByNo},
-      {Rcp::RoundToEven},
-      {Rcp::MarkerSep},
-      {Rcp::PPOnly},
-      {Rcp::StripRpt, &run.stripReport},
-      {Rcp::Terse, &run.terse},
-      {Rcp::Upc},
-      {Rcp::Undefined, &run.undefinedOk},
-      {Rcp::NewTab},
-      {Rcp::Xref, &run.xref},
-      {Rcp::Here},
-  };
-  for (const auto& [rcp, setting, setByNo] : switches) {
-    if (LogRunParameterSetting(run, parameters, "", rcp) && setting) {
-      *setting = parameters.Negated(rcp) == setByNo;
-    }
+  for (const auto& [rcp, setting, on] : kSwitches) {
+    if (!LogRunParameterSetting(run, parameters, "", rcp) || !setting) continue;
+    const bool writtenWithNo = parameters.Negated(rcp);
+    run.*setting = on == On::WithNo ? writtenWithNo : !writtenWithNo;
   }
   run.newIdf = !parameters.Given(Rcp::AddWrt);
   if (parameters.Given(Rcp::PPOnly)) {
-    vars.ppOnly = parameters.Text(Rcp::PPOnly) == "PPONLY(STRIP)" ? PPOnly::Strip : PPOnly::Keep;
+    run.zqvars.ppOnly =
+        parameters.Text(Rcp::PPOnly) == "PPONLY(STRIP)" ? PPOnly::Strip : PPOnly::Keep;
   }
   if (parameters.Given(Rcp::IntPrt)) {
     ReportRunMessageWithText(run, RunMessage::UnwantedRcpIgnored, "Interactive input");
@@ -263,7 +269,7 @@ int SettleFiles(RunContext& run, const ParameterBuffer& parameters) {
 
 void CheckRunParameters(RunContext& run, const ParameterBuffer& parameters) {
   ZQVars& vars = run.zqvars;
-  vars.oldNames = parameters.Given(Rcp::OldNames);
+  run.oldNames = parameters.Given(Rcp::OldNames);
   vars.utf8Text = !parameters.Given(Rcp::Ascii);
   if (parameters.Text(Rcp::Unicode) == "UNICODE16") {
     vars.outEncoding = Encoding::Utf16;
@@ -272,8 +278,8 @@ void CheckRunParameters(RunContext& run, const ParameterBuffer& parameters) {
   SelectPhases(run, parameters);
   run.info = vars.ppInfo = parameters.Given(Rcp::Info);
   if (parameters.Given(Rcp::Csv)) SelectSpreadsheet(run, parameters.Text(Rcp::Csv));
-  vars.xtabml = parameters.Given(Rcp::Xtabml);
-  vars.xtabmlRounded = Holds(parameters.Text(Rcp::Xtabml), 'R');
+  run.xtabml = parameters.Given(Rcp::Xtabml);
+  run.xtabmlRounded = Holds(parameters.Text(Rcp::Xtabml), 'R');
 }
 
 int ApplyRunParameters(RunContext& run, const ParameterBuffer& parameters) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -110,6 +111,7 @@ struct SpreadsheetOptions {
 };
 
 inline constexpr std::size_t kPunchFileCount = 12;
+inline constexpr std::size_t kDataInputCount = 4;  // The inputs A to D.
 
 // The run's state block: its files, its stop flag and the settings that shape its text.
 struct ZQVars {
@@ -138,19 +140,7 @@ struct ZQVars {
   PPOnly ppOnly = PPOnly::Off;
   std::int32_t minShow = 0;  // Raised to the MINSHOW of any internal file that is read.
 
-  // Switches, each set by the run control parameter of its name.
-  bool firstPage = false;
-  bool noBom = false;
-  bool noPpInCsv = false;
-  bool noPpInDb = false;
-  bool oldJy = false;
-  bool oldNames = false;
   bool ppInfo = false;  // INFO, as the pre-processor sees it; a script can change it.
-  bool shortCharTest = false;
-  bool tidy = false;
-  bool xNotTemp = false;
-  bool xtabml = false;
-  bool xtabmlRounded = false;
 };
 
 struct RunContext {
@@ -169,10 +159,7 @@ struct RunContext {
 
   std::string scriptPath;
   std::string outputBase;  // Base of every output file name: OUTPUT=, else the script's path.
-  DataInput dataFileA;
-  DataInput dataFileB;
-  DataInput dataFileC;
-  DataInput dataFileD;
+  std::array<DataInput, kDataInputCount> dataInputs;  // C(A) to C(D), in that order.
   // Other files that no output may replace: every text file that the run has read (the script,
   // what the pre-processor took in, code frames, list files), and data files that the script names
   // but this run does not read.
@@ -208,31 +195,43 @@ struct RunContext {
   bool spreadsheet = false;  // CSV
   SpreadsheetOptions csvOpt;
 
-  // Switches, each set by the run control parameter of its name unless said otherwise.
+  // Switches, each set by the run control parameter of its name unless said otherwise. The
+  // pre-processor's commands of the same names change NOPPINCSV and NOPPINDB too.
   bool addTab = false;
   bool binaryData = false;
   bool bra = false;
   bool brp = false;
   bool csvData = false;
+  bool firstPage = false;
   bool fixedRead = false;
   bool indexFile = false;  // INX
   bool info = false;
-  bool intEdit = false;    // INTED
-  bool intPrint = false;   // INTPRT
-  bool newIdf = true;      // False under ADDWRT.
+  bool intEdit = false;   // INTED
+  bool intPrint = false;  // INTPRT
+  bool newIdf = true;     // False under ADDWRT.
+  bool noBom = false;
   bool noDisplay = false;  // NODIS
   bool noListing = false;  // NOLST
   bool noLoop = false;
   bool noLsum = false;
+  bool noPpInCsv = false;
+  bool noPpInDb = false;
   bool noPrintItf = false;
   bool noRead = false;    // START DATA(NOREAD)
   bool noReport = false;  // NORPT
   bool noTables = false;  // NOTAB
   bool noWrite = false;
+  bool oldJy = false;
+  bool oldNames = false;
+  bool shortCharTest = false;
   bool stripReport = false;  // STRIPRPT
   bool terse = false;
+  bool tidy = false;
   bool undefinedOk = false;  // UNDEFINED
+  bool xNotTemp = false;
   bool xref = false;
+  bool xtabml = false;
+  bool xtabmlRounded = false;  // XTABML with the letter R.
 
   // Totals for the end of the log.
   std::int64_t dataLinesRead = 0;
@@ -255,6 +254,20 @@ inline int Abort(RunContext& run) {
 inline bool PumpMessages(RunContext& run) {
   if (platform::InterruptRequested() && !Stopped(run)) run.zqvars.stopFlag = StopFlag::UserStop;
   return Stopped(run);
+}
+
+// The place in `RunContext::dataInputs` of a letter from 'A' to 'D'.
+inline std::size_t DataInputIndex(char letter) {
+  assert(letter >= 'A' && static_cast<std::size_t>(letter - 'A') < kDataInputCount);
+  return static_cast<std::size_t>(letter - 'A');
+}
+
+// The input of a letter from 'A' to 'D'.
+inline DataInput& DataInputOf(RunContext& run, char letter) {
+  return run.dataInputs[DataInputIndex(letter)];
+}
+inline const DataInput& DataInputOf(const RunContext& run, char letter) {
+  return run.dataInputs[DataInputIndex(letter)];
 }
 
 // The encoding of the run's 8-bit texts.

@@ -13,9 +13,16 @@
 namespace zq::preproc {
 namespace {
 
-template <bool ZQVars::*kSwitch, bool kValue>
+template <bool RunContext::*kSwitch, bool kValue>
 int SetSwitch(ZQPPVARS& pp) {
-  pp.run.zqvars.*kSwitch = kValue;
+  pp.run.*kSwitch = kValue;
+  return 0;
+}
+
+// The script's own INFO, which shapes what the pre-processor reports.
+template <bool kValue>
+int SetInfo(ZQPPVARS& pp) {
+  pp.run.zqvars.ppInfo = kValue;
   return 0;
 }
 
@@ -52,13 +59,13 @@ constexpr Command kCommands[] = {
     {"LAST", PPLast},
     {"LINES", PPCountFileLines},
     {"NOHOLD", Hold},
-    {"NOPPINCSV", SetSwitch<&ZQVars::noPpInCsv, true>},
-    {"NOPPINDB", SetSwitch<&ZQVars::noPpInDb, true>},
-    {"NOPPINFO", SetSwitch<&ZQVars::ppInfo, false>},
+    {"NOPPINCSV", SetSwitch<&RunContext::noPpInCsv, true>},
+    {"NOPPINDB", SetSwitch<&RunContext::noPpInDb, true>},
+    {"NOPPINFO", SetInfo<false>},
     {"POP", PPPop},
-    {"PPINCSV", SetSwitch<&ZQVars::noPpInCsv, false>},
-    {"PPINDB", SetSwitch<&ZQVars::noPpInDb, false>},
-    {"PPINFO", SetSwitch<&ZQVars::ppInfo, true>},
+    {"PPINCSV", SetSwitch<&RunContext::noPpInCsv, false>},
+    {"PPINDB", SetSwitch<&RunContext::noPpInDb, false>},
+    {"PPINFO", SetInfo<true>},
     {"PUSH", PPPush},
     {"SBCALL", PPSubCall},
     {"SBDEF", PPSubDef},

@@ -83,7 +83,7 @@ void WriteUnit(COMPRI& pr, PagePrinter& printer) {
   RunContext& run = pr.run;
   ++run.totalTables;
   if (run.spreadsheet && !Stopped(run)) PR_CsvTable(pr);
-  if (run.zqvars.xtabml && !Stopped(run)) XT_WriteTable(pr);
+  if (run.xtabml && !Stopped(run)) XT_WriteTable(pr);
   if (!run.noTables && !Stopped(run)) PR_PrintPages(pr, printer);
   PR_CsvWriteTable(pr);
 }

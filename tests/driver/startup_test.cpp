@@ -50,8 +50,9 @@ TEST(Startup, ReadsTheControlSectionAsPeopleWriteIt) {
             0);
 
   EXPECT_EQ(s.run.runTitle, "Coffee, wave 2");
-  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("My data!.asc"), s.job.Path("B.ASC")));
-  EXPECT_THAT(s.run.dataFileB.files, ElementsAre());
+  EXPECT_THAT(DataInputOf(s.run, 'A').files,
+              ElementsAre(s.job.Path("My data!.asc"), s.job.Path("B.ASC")));
+  EXPECT_THAT(DataInputOf(s.run, 'B').files, ElementsAre());
   EXPECT_EQ(s.run.outputBase, s.job.Path("out/from host.stp"));
   EXPECT_EQ(s.run.maxRec, 5);
   EXPECT_EQ(s.run.carriageControl, CarriageControl::Fortran);
@@ -66,7 +67,7 @@ TEST(Startup, FindsTheDataOfAStageThatAnInsertedFileStarts) {
   Startup s;
   ASSERT_EQ(s.Script("START CONTROL,\nC='a.asc',\nFINISH CONTROL,\n[*INSERT head]\nDI $n = $1,\n"),
             0);
-  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("a.asc")));
+  EXPECT_THAT(DataInputOf(s.run, 'A').files, ElementsAre(s.job.Path("a.asc")));
 }
 
 TEST(Startup, SelectsThePhases) {
@@ -95,7 +96,7 @@ TEST(Startup, AppliesTheOutputParameters) {
                                  " + Round figure DPs to 2 + Round other DPs to 0\n"
                                  "  XTABML + Rounded numbers\n  CARDCOLS=60\n"));
   EXPECT_EQ(s.run.zqvars.outEncoding, Encoding::Utf16);
-  EXPECT_TRUE(s.run.zqvars.noBom && !s.run.noReport);
+  EXPECT_TRUE(s.run.noBom && !s.run.noReport);
   EXPECT_EQ(s.run.markerSep, 3);
   EXPECT_THAT(s.run.zqvars.exports,
               ElementsAre(FieldsAre(ExportType::Spss, 4, ""),
@@ -103,6 +104,30 @@ TEST(Startup, AppliesTheOutputParameters) {
                           FieldsAre(ExportType::Ask, 0, "")));
   EXPECT_THAT(s.run.punchFile[0], FieldsAre(s.job.Path("p.asc"), false, std::nullopt));
   EXPECT_THAT(s.run.punchFile[2], FieldsAre(s.job.Path("c.asc"), true, std::nullopt));
+}
+
+TEST(Startup, SetsEachSwitchByTheSpellingOfItsParameter) {
+  const struct {
+    std::string_view options;
+    bool RunContext::*setting;
+    bool on;
+  } cases[] = {
+      {"ADDTAB", &RunContext::addTab, true},       {"BINARYDATA", &RunContext::binaryData, true},
+      {"INX", &RunContext::indexFile, true},       {"NODIS", &RunContext::noDisplay, true},
+      {"DIS", &RunContext::noDisplay, false},      {"NOLOOP", &RunContext::noLoop, true},
+      {"NOLST", &RunContext::noListing, true},     {"NORPT", &RunContext::noReport, true},
+      {"NOBOM", &RunContext::noBom, true},         {"BOM", &RunContext::noBom, false},
+      {"OLDJY", &RunContext::oldJy, true},         {"TIDY", &RunContext::tidy, true},
+      {"FIRSTPAGE", &RunContext::firstPage, true}, {"NOPPINDB", &RunContext::noPpInDb, true},
+      {"NOPPINCSV", &RunContext::noPpInCsv, true}, {"PPINCSV", &RunContext::noPpInCsv, false},
+      {"NOTAB", &RunContext::noTables, true},      {"UNDEFINED", &RunContext::undefinedOk, true},
+      {"XREF", &RunContext::xref, true},
+  };
+  for (const auto& [options, setting, on] : cases) {
+    Startup s;
+    EXPECT_EQ(s.With(options), 0) << options;
+    EXPECT_EQ(s.run.*setting, on) << options;
+  }
 }
 
 TEST(Startup, LogsAndSkipsAParameterItCannotUse) {
@@ -170,7 +195,7 @@ TEST(Startup, TakesDataFilesFromAListAndGuardsThem) {
     s.job.Write("waves/w2.csv", "");
     EXPECT_EQ(s.With("C=<waves/list.csv> P=" + punch), punch == "new.csv" ? 0 : -1);
 
-    const DataInput& data = s.run.dataFileA;
+    const DataInput& data = DataInputOf(s.run, 'A');
     EXPECT_THAT(data.files, ElementsAre(s.job.Path("waves/../a.csv"), s.job.Path("waves/w2.csv")));
     EXPECT_THAT(data.listHeader, ElementsAre("DataFile", "Wave"));
     EXPECT_THAT(data.listRows, ElementsAre(testing::_, ElementsAre("w2.csv", "3")));
@@ -193,8 +218,8 @@ TEST(Startup, AsksForFilesThatAreMissingOrLeftOpen) {
   Startup s;
   s.terminal.answers = {"a.dat", "a.asc", "yes", "b.asc", "no"};
   ASSERT_EQ(s.With("C=a.csv;none.csv C(B)=<>"), 0);
-  EXPECT_THAT(s.run.dataFileA.files, ElementsAre(s.job.Path("a.dat")));
-  EXPECT_THAT(s.run.dataFileB.files, ElementsAre(s.job.Path("a.asc"), s.job.Path("b.asc")));
+  EXPECT_THAT(DataInputOf(s.run, 'A').files, ElementsAre(s.job.Path("a.dat")));
+  EXPECT_THAT(DataInputOf(s.run, 'B').files, ElementsAre(s.job.Path("a.asc"), s.job.Path("b.asc")));
   EXPECT_THAT(s.terminal.shown, HasSubstr("treated as fixed format ASCII"));
 
   Startup tables;

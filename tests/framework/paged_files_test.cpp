@@ -117,7 +117,7 @@ TEST(PagedFiles, NoFaultOfTheFilePassesAsSuccess) {
 
 TEST(InternalFiles, UnderTidyOutliveTheirUnitButLeaveNoTrace) {
   test::TestRun t;
-  t.run.zqvars.tidy = true;
+  t.run.tidy = true;
   ASSERT_EQ(AttachCodeFile(t.run, InternalMode::Create), 0);
   ASSERT_EQ(Put(t.run, FileUnit::Code, 1, "code"), 0);
   ASSERT_EQ(ZQCloseInternalFile(t.run, InternalUnit::ICF), 0);

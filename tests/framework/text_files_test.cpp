@@ -46,7 +46,7 @@ TEST(TextFiles, GetOneMarkHoweverOftenTheyAreAppendedTo) {
   };
   for (const auto& [encoding, noBom, bytes] : cases) {
     test::TestRun t;
-    t.run.zqvars.noBom = noBom;
+    t.run.noBom = noBom;
     for (const auto& [source, text] : {std::pair(Encoding::Utf8, "é"), {Encoding::Ansi, "\xE9"}}) {
       TextFile file;
       ASSERT_EQ(ZQOpenFileForAppend(t.run, t.job.Path("out.txt"), encoding, file), 0);
@@ -80,7 +80,7 @@ TEST(TextFiles, EveryFaultIsReportedAndARetryWritesNothingTwice) {
 TEST(TextFiles, NeverReplaceOrDeleteAnInput) {
   test::TestRun t;
   t.job.Write("job.csv", "data");
-  t.run.dataFileB.files = {t.job.Path("./JOB.CSV(FIXEDLEN)")};
+  DataInputOf(t.run, 'B').files = {t.job.Path("./JOB.CSV(FIXEDLEN)")};
 
   TextFile file;
   EXPECT_EQ(ZQCreateFile(t.run, t.job.Path("job.csv"), Encoding::Utf8, file), -1);

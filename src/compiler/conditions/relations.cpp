@@ -102,7 +102,7 @@ int CompareWithLiteral(Condition& condition, const Subject& left, const Relation
   LoadComparedText(condition, left);
   const auto length = rtlit(rt);
   if (!length) return -1;
-  if (left.substring.Length().value_or(*length) != *length && !rt.run.zqvars.shortCharTest) {
+  if (left.substring.Length().value_or(*length) != *length && !rt.run.shortCharTest) {
     return Fail(rt, RunMessage::WrongCharacterCount);
   }
   return EmitTest(rt, relation, relation.comparison.texts);

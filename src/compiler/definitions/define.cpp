@@ -45,7 +45,7 @@ int StoreInLocation(COMRTI& rt) {
 int CompileLiteralForLocation(COMRTI& rt) {
   const auto length = rtlit(rt);
   if (!length) return -1;
-  const bool mayBeShort = Target(rt).type == VarType::Field && rt.run.zqvars.shortCharTest;
+  const bool mayBeShort = Target(rt).type == VarType::Field && rt.run.shortCharTest;
   const std::int32_t width = ColumnsOf(Target(rt));
   if (*length > width || (*length < width && !mayBeShort)) {
     return Fail(rt, RunMessage::WrongCharacterCount);

@@ -76,7 +76,7 @@ int Redefine(COMRTI& rt, const Variable& known) {
 VarClass ClassOfNewVariable(const COMRTI& rt, std::string_view name) {
   if (InArrayTemp(rt)) return VarClass::Array;
   const bool marked =
-      ToUpper(name.front()) == 'X' && rt.stage.type == StageType::Data && !rt.run.zqvars.xNotTemp;
+      ToUpper(name.front()) == 'X' && rt.stage.type == StageType::Data && !rt.run.xNotTemp;
   return marked || IsReservedName(name) ? VarClass::Temporary : VarClass::Record;
 }
 

@@ -23,7 +23,7 @@ void WriteLine(COMRTI& rt, Encoding encoding, std::string_view line) {
 void rtlistOpen(COMRTI& rt) {
   RunContext& run = rt.run;
   if (!run.noListing) {
-    const std::string name = MakeListingName(run.outputBase, run.zqvars.oldNames);
+    const std::string name = MakeListingName(run.outputBase, run.oldNames);
     ZQDeleteFile(run, name);
     if (ZQCreateFile(run, name, Encoding::Utf8, rt.listing) != 0) {
       ReportFileMessage(run, Message::UnableToWrite, name);

@@ -132,9 +132,9 @@ void WriteInputsRecord(COMRTI& rt) {
   };
   std::ranges::for_each(run.protectedFiles, record);
   // The raw data that the run goes on to read through this code.
-  for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
-    record(input->listPath);
-    std::ranges::for_each(input->files, record);
+  for (const DataInput& input : run.dataInputs) {
+    record(input.listPath);
+    std::ranges::for_each(input.files, record);
   }
   rt.codeHeader.inputsPos = U32(rt.codePos);
   rt.codeHeader.inputCount = U32(std::ssize(paths));

@@ -227,7 +227,7 @@ bool Decide(Reply& reply) {
   reply.needsConfirming = letter == u'F' || letter == u'Q';
   if (!reply.needsConfirming) reply.codesAllowed = false;
 
-  const bool hasData = !run.dataFileA.files.empty() || !run.dataFileB.files.empty();
+  const bool hasData = !DataInputOf(run, 'A').files.empty() || !DataInputOf(run, 'B').files.empty();
   if (letter == u'Q' || (letter == u'F' && !hasData)) {
     reply.state = HoldState::EndStage;
   } else if (letter == u'G' && reply.tx.control.checkpoint != 0) {

@@ -35,7 +35,7 @@ void WriteCsvListing(COMTXI& tx, std::u16string_view text) {
   TextFile& file = tx.listings.csvFile;
   if (Stopped(run)) return;
   if (!file.IsOpen()) {
-    const std::string name = MakeReportCsvName(run.outputBase, run.zqvars.oldNames);
+    const std::string name = MakeReportCsvName(run.outputBase, run.oldNames);
     if (ZQCreateFile(run, name, Encoding::Utf8, file) != 0) {
       ReportFileMessage(run, Message::UnableToWrite, name);
       Abort(run);

@@ -77,8 +77,8 @@ void MatchVariableNames(COMTXI& tx, Input& input, const std::vector<std::u16stri
 // there is no telling which of them a variable is meant to come from.
 void WarnOfMissingColumns(COMTXI& tx, const Input& input) {
   RunContext& run = tx.run;
-  for (const DataInput* other : {&run.dataFileB, &run.dataFileC, &run.dataFileD}) {
-    if (!other->files.empty()) return;
+  for (const char other : {'B', 'C', 'D'}) {
+    if (!DataInputOf(run, other).files.empty()) return;
   }
   std::set<std::size_t> missing;
   for (const Instruction& in : tx.program.instructions) {

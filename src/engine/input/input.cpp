@@ -143,11 +143,11 @@ int TX_PrepareInput(COMTXI& tx) {
       RTrimW(TextToWide(run, run.icPattern).substr(0, static_cast<std::size_t>(run.cardCols)));
   tx.raw.mode = run.binaryData ? RawMode::Binary : RawMode::Bytes;
 
-  const std::array names = {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD};
+  static_assert(kInputCount == kDataInputCount);
   for (std::size_t i = 0; i < kInputCount; ++i) {
     Input& input = tx.input.inputs[i];
     input.letter = static_cast<char>('A' + i);
-    input.names = names[i];
+    input.names = &DataInputOf(run, input.letter);
     ResizeRawRecord(input.hold, static_cast<std::size_t>(tx.stage.recordColumns) + 1);
     if (input.IsMain() && MatchListColumns(tx, input) != 0) return -1;
   }

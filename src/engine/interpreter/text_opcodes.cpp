@@ -38,7 +38,7 @@ Flow LoadField(COMTXI& tx, const Instruction& in) {
   std::u16string& text = tx.reg.textA;
   text = ColumnsText(tx.raw, in.U32(1), in.U32(3));
   EndAtNul(text);
-  if (tx.run.zqvars.shortCharTest) text.resize(RTrimW(text).size());
+  if (tx.run.shortCharTest) text.resize(RTrimW(text).size());
   return Flow::Next;
 }
 

@@ -82,7 +82,7 @@ void StartReport(COMTXI& tx) {
 void OpenReport(COMTXI& tx) {
   RunContext& run = tx.run;
   if (run.noReport) return;
-  const std::string name = MakeReportName(run.outputBase, run.zqvars.oldNames);
+  const std::string name = MakeReportName(run.outputBase, run.oldNames);
   ZQDeleteFile(run, name);
   if (ZQCreateFile(run, name, Encoding::Utf8, tx.report.file) == 0) return;
   // Going on without a report would let records pass that a CHECK must reject.

@@ -45,9 +45,9 @@ void LogHoldAreas(COMTXI& tx) {
   const RunContext& run = tx.run;
   const std::int64_t bytes = tx.stage.recordColumns * kWordBytes;
   LogArea(tx, "data (A) hold area", bytes);
-  if (!run.dataFileB.files.empty()) LogArea(tx, "data (B) hold area", bytes);
-  if (!run.dataFileC.files.empty()) LogArea(tx, "data (C) hold area", bytes);
-  if (!run.dataFileD.files.empty()) LogArea(tx, "data (D) hold area", bytes);
+  if (!DataInputOf(run, 'B').files.empty()) LogArea(tx, "data (B) hold area", bytes);
+  if (!DataInputOf(run, 'C').files.empty()) LogArea(tx, "data (C) hold area", bytes);
+  if (!DataInputOf(run, 'D').files.empty()) LogArea(tx, "data (D) hold area", bytes);
 }
 
 void LogAreas(COMTXI& tx) {

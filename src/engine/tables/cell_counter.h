@@ -26,7 +26,7 @@ inline double CountedFactor(const COMTXI& tx) {
 inline Amounts RecordAmounts(const COMTXI& tx) {
   const double weight = tx.reg.weight == kUndefinedReal ? 0 : tx.reg.weight;
   const double factor = CountedFactor(tx);
-  return {weight * factor, tx.run.zqvars.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
+  return {weight * factor, tx.run.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
 }
 
 // The columns in which the record of list B counts; none when it does not count.

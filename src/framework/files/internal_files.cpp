@@ -51,7 +51,7 @@ int CheckFound(RunContext& run, InternalUnit unit, const InternalFile& file) {
 int Create(RunContext& run, InternalUnit unit) {
   if (ZQCloseInternalFile(run, unit) != 0) return -1;
   InternalFile& file = run.zqvars.internalFiles[unit];
-  file = {.name = KfilePath(run, unit), .temporary = run.zqvars.tidy};
+  file = {.name = KfilePath(run, unit), .temporary = run.tidy};
   if (file.temporary) {
     file.handle = Files().CreateTemporary("ZQinternal", file.name);
   } else {

@@ -35,8 +35,8 @@ bool LeadsToAny(std::string_view path, std::span<const std::string> files) {
 
 bool IsInput(const RunContext& run, std::string_view path, Spelling spelling) {
   if (!Files().Exists(path, spelling)) return false;
-  for (const DataInput* input : {&run.dataFileA, &run.dataFileB, &run.dataFileC, &run.dataFileD}) {
-    if (LeadsToAny(path, std::span(&input->listPath, 1)) || LeadsToAny(path, input->files)) {
+  for (const DataInput& input : run.dataInputs) {
+    if (LeadsToAny(path, std::span(&input.listPath, 1)) || LeadsToAny(path, input.files)) {
       return true;
     }
   }
@@ -71,7 +71,7 @@ int GiveUp(TextFile& file) {
 
 std::string_view MarkOf(const RunContext& run, Encoding encoding) {
   if (encoding == Encoding::Utf16) return kUtf16Mark;
-  return encoding == Encoding::Utf8 && !run.zqvars.noBom ? kUtf8Mark : "";
+  return encoding == Encoding::Utf8 && !run.noBom ? kUtf8Mark : "";
 }
 
 int OpenForWriting(RunContext& run, std::string_view path, OpenMode mode, Spelling spelling,

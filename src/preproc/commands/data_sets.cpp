@@ -176,7 +176,7 @@ int ReadCsvItems(ZQPPVARS& pp, const DataParameters& parameters, Destination& de
   if (!file) return 0;
   if (PrepareDestination(pp, parameters, destination) != 0) return -1;
 
-  const bool expand = parameters.expand || !pp.run.zqvars.noPpInCsv;
+  const bool expand = parameters.expand || !pp.run.noPpInCsv;
   std::string_view rest = file->c_str();
   while (!rest.empty()) {
     std::string_view line = Take(rest, rest.find_first_of("\r\n"));

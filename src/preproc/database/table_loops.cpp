@@ -141,7 +141,7 @@ std::optional<std::string> PPTableColumnValue(ZQPPVARS& pp, const PPIndex& loopI
                                               std::optional<char> terminator) {
   std::string cell;
   if (ReadCell(pp, loopIndex, terminator, cell) != 0) return std::nullopt;
-  if (pp.run.zqvars.noPpInDb) return cell;
+  if (pp.run.noPpInDb) return cell;
   return PPExpandText(pp, std::move(cell));
 }
 

@@ -76,7 +76,7 @@ void PR_ContentsEntry(COMPRI& pr, ContentsFile& contents, const TablePart& part,
   PageFile& out = contents.out;
   if (Stopped(run)) return;
   if (!out.file.IsOpen() &&
-      CreatePageFile(pr, out, MakeContentsName(run.outputBase, run.zqvars.oldNames)) != 0) {
+      CreatePageFile(pr, out, MakeContentsName(run.outputBase, run.oldNames)) != 0) {
     return;
   }
   const Block entry = EntryOf(pr, part);
@@ -95,7 +95,7 @@ void CloseContents(COMPRI& pr, ContentsFile& contents) {
 
 void CreateIndexFile(COMPRI& pr, TextFile& index) {
   RunContext& run = pr.run;
-  const std::string name = MakeIndexName(run.outputBase, run.zqvars.oldNames);
+  const std::string name = MakeIndexName(run.outputBase, run.oldNames);
   if (ZQCreateFile(run, name, Encoding::Utf8, index) == 0) return;
   ReportFileMessage(run, Message::UnableToWrite, name);
   CountError(pr);

@@ -41,7 +41,7 @@ int CreatePageFile(COMPRI& pr, PageFile& out, std::string_view name) {
     ReportFileMessage(pr.run, Message::UnableToWrite, name);
     return FailPrinting(pr);
   }
-  if (!pr.run.zqvars.firstPage) WritePageBreak(pr, out);
+  if (!pr.run.firstPage) WritePageBreak(pr, out);
   return 0;
 }
 

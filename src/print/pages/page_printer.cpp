@@ -240,8 +240,8 @@ void ReportOverflows(COMPRI& pr, const OverflowCounts& counts) {
 
 int PR_TablesFile(COMPRI& pr, PagePrinter& printer) {
   RunContext& run = pr.run;
-  if (!run.noTables && CreatePageFile(pr, printer.tables,
-                                      MakeTablesName(run.outputBase, run.zqvars.oldNames)) != 0) {
+  if (!run.noTables &&
+      CreatePageFile(pr, printer.tables, MakeTablesName(run.outputBase, run.oldNames)) != 0) {
     return -1;
   }
   if (run.indexFile) CreateIndexFile(pr, printer.indexFile);

@@ -31,7 +31,7 @@ std::array<int, 4> LevelsOf(const TablePart& part) {
 
 [[nodiscard]] int BeginFile(Sheet& sheet) {
   RunContext& run = sheet.pr.run;
-  const std::string name = MakeTablesCsvName(run.outputBase, run.zqvars.oldNames);
+  const std::string name = MakeTablesCsvName(run.outputBase, run.oldNames);
   if (BeginDataFile(sheet.pr, name, sheet.pr.csv.file) != 0) return -1;
   sheet.pr.csv.csvLevels = LevelsOf(*sheet.part);
   AddLine(sheet, u"BE", {{Quoted(ProductLabel(run.dialect))}});

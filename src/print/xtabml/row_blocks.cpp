@@ -53,7 +53,7 @@ std::u16string NumberValue(const Row& row, double value, int decimals, char16_t 
     return {};
   }
   std::string text =
-      row.pr.run.zqvars.xtabmlRounded ? DoubleToTextFixed(value, decimals) : DoubleToText(value);
+      row.pr.run.xtabmlRounded ? DoubleToTextFixed(value, decimals) : DoubleToText(value);
   if (text.ends_with('.')) text.pop_back();
   return Utf8ToWide(text);
 }

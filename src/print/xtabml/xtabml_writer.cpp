@@ -154,8 +154,7 @@ void XT_WriteTable(COMPRI& pr) {
   RunContext& run = pr.run;
   std::u16string text;
   if (!pr.xmlFile.IsOpen()) {
-    if (BeginDataFile(pr, MakeTablesXmlName(run.outputBase, run.zqvars.oldNames), pr.xmlFile) != 0)
-      return;
+    if (BeginDataFile(pr, MakeTablesXmlName(run.outputBase, run.oldNames), pr.xmlFile) != 0) return;
     text = DocumentHead(run);
   }
   const TablePart& first = pr.unit.First();
@@ -164,7 +163,7 @@ void XT_WriteTable(COMPRI& pr) {
   Rows rows = RowsOf(pr);
   text += EndEdge(rows.edge);
   text += ColumnEdge(pr);
-  text += DataText(rows.blocks, !run.zqvars.xtabmlRounded);
+  text += DataText(rows.blocks, !run.xtabmlRounded);
   text += u" </table>\r\n";
   if (ZQWriteText(run, pr.xmlFile, text) != 0) FailPrinting(pr);
 }
