@@ -5,6 +5,7 @@
 
 namespace zq {
 
+// The phase function. Its work area, compiler::COMRTI (compiler/work_area.h), has the same name.
 // Returns 0, or -1 after a report.
 [[nodiscard]] int COMRTI(RunContext& run);
 

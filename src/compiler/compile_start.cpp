@@ -62,6 +62,7 @@ int IncludeHouseFormats(RunContext& run) {
 
 }  // namespace
 
+// The steps are texts that the status line shows as the compile starts (see ShowStep).
 int rtmn0(COMRTI& rt) {
   RunContext& run = rt.run;
   ShowStep(rt, "1a");

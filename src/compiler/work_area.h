@@ -93,6 +93,8 @@ struct StatementState {
   std::vector<std::uint16_t> checkItems;  // CHECK: a display instruction for each reference.
 };
 
+// The work area of one compile. The phase function that makes it, zq::COMRTI (compile_phase.h),
+// has the same name.
 struct COMRTI {
   explicit COMRTI(RunContext& context) : run(context) {}
 

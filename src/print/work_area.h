@@ -61,6 +61,8 @@ struct SpreadsheetFile {
   std::vector<PageSlot> pageSlots;
 };
 
+// The work area of the print phase. The phase function that makes it, zq::COMPRI
+// (print_phase.h), has the same name.
 struct COMPRI {
   RunContext& run;
 

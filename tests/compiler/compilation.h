@@ -12,14 +12,9 @@
 #include "formats/code/variable_directory.h"
 #include "formats/labels/text_item.h"
 #include "support/job.h"
+#include "support/script_text.h"
 
 namespace zq::test {
-
-// The statements as a stage of that name, on lines of their own.
-inline std::string StageOf(std::string_view name, std::string_view statements) {
-  return "START " + std::string(name) + ",\n" + std::string(statements) + "\nFINISH " +
-         std::string(name) + ",\n";
-}
 
 class Compilation {
  public:

@@ -17,10 +17,14 @@ TEST(Counting, WeightedAndStatisticsTables) {
   EXPECT_EQ(job.Section("T1", 2),
             (Cells{8.75, 3.5, 5.25, 3.5, 2.25, 1.25, 1.25, 1, 0.25, 6, 1, 5}));
   EXPECT_EQ(job.Section("T2"), (Cells{6, 3, 3, 6, 3, 3, 210, 100, 110, 9100, 4600, 4500}));
+  // T1 takes the table data from position 1: 4 rows by 3 columns, in three sections (the counts,
+  // the unweighted counts and the sums of squared weights) of 8-byte cells, 288 bytes.
   EXPECT_EQ(job.Table("T2").itfPosition, 289U);
+  // The table data begins 2,048 bytes into the file, which holds it in whole pages of 4,096 bytes.
   EXPECT_EQ(job.Read("kfile/job.itf").size(), 2048U + 4096U);
   // Thirteen words of variables, and four that say where the record stands in the code.
   EXPECT_THAT(job.log(), HasSubstr("Words per record 17\n"));
+  // The least that the tables are given: 200 pages of 4,096 bytes.
   EXPECT_THAT(job.log(), HasSubstr("Bytes allocated to tables 819200\n"));
 }
 
@@ -80,6 +84,9 @@ TEST(Counting, ValueTablesHaveARowForEachValueUntilTheyAreFull) {
                       "F=IFBU, D I$N=$1, D C$C=$2-3,"),
             0)
       << job.log();
+  // A table's values lie just before its cells: a 4-byte count of the values, a 4-byte count of
+  // those that found no room, then room for the values. N has room for three of 8 bytes each,
+  // which hold 7, 3 and 5 in the order in which they were met.
   EXPECT_EQ(job.Section("N"), (Cells{6, 2, 1, 1}));
   const std::string list = job.TableData(job.Table("N").itfPosition - 32, 32);
   EXPECT_EQ(GetNumber<std::int32_t>(&list[0]), 3);
@@ -88,6 +95,8 @@ TEST(Counting, ValueTablesHaveARowForEachValueUntilTheyAreFull) {
   EXPECT_EQ(job.status().executeErrors, 1);
   EXPECT_THAT(job.shown(), HasSubstr("some rows are missing"));
 
+  // A text value is 20 characters of 2 bytes. C's list of three takes 8 + 3 * 40 bytes, so its
+  // second value, the one met second, begins 80 bytes before the cells.
   EXPECT_EQ(job.Section("C"), (Cells{7, 4, 2, 1}));
   EXPECT_EQ(job.TableData(job.Table("C").itfPosition - 80, 6), std::string("C\0D\0 \0", 6));
   EXPECT_EQ(job.Section("E"), (Cells{7, 3, 1, 1, 1, 1}));
@@ -191,8 +200,8 @@ TEST(Counting, RowsOfCsvFlagsKeepEachAnswerInItsPlace) {
   }
   TablesJob job;
   job.Write("data.csv", data);
-  ASSERT_EQ(job.Run(Stage("CONTROL", "C='data.csv',") + Stage("DATA", definitions) +
-                        Stage("TABLES", tables),
+  ASSERT_EQ(job.Run(StageOf("CONTROL", "C='data.csv',") + StageOf("DATA", definitions) +
+                        StageOf("TABLES", tables),
                     "CE"),
             0)
       << job.Text("job Listing.txt") << job.log();

@@ -19,12 +19,20 @@ constexpr std::string_view kBySex = "T #T=$SEX*,";
 void MakeDataFile(TablesJob& job, const std::string& name, std::string_view data) {
   job.Write(name + ".asc", data);
   job.Write(name + ".stp",
-            Stage("CONTROL", "C='" + name + ".asc',") + Stage("DATA", kSmallDefinitions));
+            StageOf("CONTROL", "C='" + name + ".asc',") + StageOf("DATA", kSmallDefinitions));
   ASSERT_EQ(job.RunFile(name + ".stp", "CE"), 0) << job.log();
 }
 
 int CountFrom(TablesJob& job, std::string_view control, std::string_view tables = kBySex) {
-  return job.Run(Stage("CONTROL", control) + Stage("TABLES", tables), "CE");
+  return job.Run(StageOf("CONTROL", control) + StageOf("TABLES", tables), "CE");
+}
+
+// The small data's definitions, then so many records written for the first respondent that some
+// reach the disk before a GOBACK without a GOOUTTO halts the stage.
+std::string HaltingDefinitions() {
+  return std::string(kSmallDefinitions) +
+         "D I$XN=0, @AGAIN, D $WT=$XN/7, D $SPEND=$XN/3, WRITE, D $XN=$XN+1,\n"
+         "IF $XN/<10000, GOTO @AGAIN, GOBACK,";
 }
 
 // The lines with which the log names a file and says that it was never completed.
@@ -65,7 +73,8 @@ TEST(InternalFiles, ARunThatKeepsNoRecordsRefusesToCountTables) {
 
   // Checking the data alone needs no records.
   ASSERT_EQ(
-      job.Run(Stage("CONTROL", "C='job.asc', NOWRITE,") + Stage("DATA", kSmallDefinitions), "CE"),
+      job.Run(StageOf("CONTROL", "C='job.asc', NOWRITE,") + StageOf("DATA", kSmallDefinitions),
+              "CE"),
       0)
       << job.log();
   EXPECT_THAT(job.log(), HasSubstr("Records not written to IDF"));
@@ -75,17 +84,16 @@ TEST(InternalFiles, EachDataStageOfARunAddsItsRecordsOnce) {
   TablesJob job;
   ASSERT_EQ(job.Count(kBySex), 0) << job.log();
   job.Write("job.asc", "0072\n0082\n");
-  const std::string again = Stage("DATA", kSmallDefinitions) + Stage("TABLES", "T #AGAIN=$SEX*,");
+  const std::string again =
+      StageOf("DATA", kSmallDefinitions) + StageOf("TABLES", "T #AGAIN=$SEX*,");
   ASSERT_EQ(job.Count(kBySex, "ADDWRT,", kSmallDefinitions, again), 0) << job.log();
   EXPECT_EQ(job.Section("T"), (Cells{8, 3, 5}));
   EXPECT_EQ(job.Section("AGAIN"), (Cells{8, 3, 5}));
 
   // A later DATA stage that is halted leaves the records of earlier runs alone.
-  const std::string halting = std::string(kSmallDefinitions) +
-                              "D I$XN=0, @AGAIN, D $WT=$XN/7, D $SPEND=$XN/3, WRITE, D $XN=$XN+1,\n"
-                              "IF $XN/<10000, GOTO @AGAIN, GOBACK,";
+  const std::string halting = HaltingDefinitions();
   ASSERT_EQ(job.Count(kBySex, "ADDWRT,", kSmallDefinitions,
-                      Stage("DATA", halting) + Stage("TABLES", "T #AGAIN=$SEX*,")),
+                      StageOf("DATA", halting) + StageOf("TABLES", "T #AGAIN=$SEX*,")),
             -1);
   job.Write("job.asc", "0091\n");
   ASSERT_EQ(job.Count(kBySex, "ADDWRT,"), 0) << job.log();
@@ -108,8 +116,8 @@ TEST(InternalFiles, TablesReadAListOfDataFiles) {
 
 TEST(InternalFiles, TablesOfAnotherRunAreTakenOver) {
   TablesJob job;
-  job.Write("first.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
-                             Stage("TABLES", kBySex));
+  job.Write("first.stp", StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+                             StageOf("TABLES", kBySex));
   ASSERT_EQ(job.RunFile("first.stp", "CE"), 0) << job.log();
   ASSERT_EQ(CountFrom(job, "IDF='first', ITF='first',", "T #NEW=$BRAND*,"), 0) << job.log();
   EXPECT_EQ(job.Section("T"), (Cells{6, 3, 3}));
@@ -140,8 +148,8 @@ TEST(InternalFiles, OldDataFilesHoldTheirNumbersBackToFront) {
 
 TEST(InternalFiles, TheEarliestDataFilesHaveShortRecordHeadsAndSwappedTexts) {
   TablesJob job;
-  job.Write("old.stp", Stage("CONTROL", "C='job.asc',") +
-                           Stage("DATA", "SERIAL NUMBER IN COLUMNS 1-3, D C$C=$1-2,"));
+  job.Write("old.stp", StageOf("CONTROL", "C='job.asc',") +
+                           StageOf("DATA", "SERIAL NUMBER IN COLUMNS 1-3, D C$C=$1-2,"));
   ASSERT_EQ(job.RunFile("old.stp", "CE"), 0) << job.log();
   const struct {
     std::uint16_t version;
@@ -242,11 +250,11 @@ TEST(InternalFiles, ADataFileIsExportedWholeWhenALaterStageOfItsRunFailed) {
 
 TEST(InternalFiles, AnIncompleteDataFileIsNamedAsIncomplete) {
   TablesJob job;
-  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions));
+  job.Write("base.stp", StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions));
   ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
   ASSERT_EQ(CountFrom(job, "IDF='base',"), 0) << job.log();
-  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") +
-                            Stage("DATA", std::string(kSmallDefinitions) + "IF $SEX/2, GOBACK,"));
+  job.Write("base.stp", StageOf("CONTROL", "C='job.asc',") +
+                            StageOf("DATA", std::string(kSmallDefinitions) + "IF $SEX/2, GOBACK,"));
   ASSERT_EQ(job.RunFile("base.stp", "CE"), -1);
   EXPECT_EQ(CountFrom(job, "IDF='base',"), -1);
   EXPECT_THAT(job.log(), HasSubstr(IncompleteFile(job, "kfile/base.idf")));
@@ -262,9 +270,7 @@ TEST(InternalFiles, AFailedRunLosesNothingThatEarlierRunsGathered) {
 
   // So many records that some reach the disk before the run is halted.
   const std::size_t bytes = job.Read("kfile/job.idf").size();
-  const std::string halting = std::string(kSmallDefinitions) +
-                              "D I$XN=0, @AGAIN, D $WT=$XN/7, D $SPEND=$XN/3, WRITE, D $XN=$XN+1,\n"
-                              "IF $XN/<10000, GOTO @AGAIN, GOBACK,";
+  const std::string halting = HaltingDefinitions();
   ASSERT_EQ(job.Count(kBySex, "ADDWRT,", halting), -1);
   ASSERT_GT(job.Read("kfile/job.idf").size(), bytes);
   job.Write("job.asc", "0072\n");
@@ -335,8 +341,8 @@ TEST(InternalFiles, TheFirstWaveStartsTheFileThatLaterWavesExtend) {
 // any of its internal files: its earlier respondents are still there for another script to count.
 TEST(InternalFiles, ARefusedRunLeavesTheFilesOfEarlierRunsAsTheyWere) {
   const auto script = [](std::string_view control, std::string_view tables) {
-    return Stage("CONTROL", "C='job.asc'," + std::string(control)) +
-           Stage("DATA", kSmallDefinitions) + Stage("TABLES", tables);
+    return StageOf("CONTROL", "C='job.asc'," + std::string(control)) +
+           StageOf("DATA", kSmallDefinitions) + StageOf("TABLES", tables);
   };
   const struct {
     std::string why, weights, changedWeights, base, changedBase, steps, refusedFile;
@@ -380,10 +386,10 @@ TEST(InternalFiles, ARefusedRunLeavesTheFilesOfEarlierRunsAsTheyWere) {
 TEST(InternalFiles, AddedWavesNeedTheSameVariablesInEveryDataStage) {
   TablesJob job;
   const std::string script =
-      Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
-      Stage("TABLES", kBySex) +
-      Stage("DATA", "SERIAL NUMBER IN COLUMNS 1-3,\nD S$SEX=$4/1-2,\nD W$WT=$8-9/10,\n") +
-      Stage("TABLES", "T #AGAIN=$SEX*,");
+      StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+      StageOf("TABLES", kBySex) +
+      StageOf("DATA", "SERIAL NUMBER IN COLUMNS 1-3,\nD S$SEX=$4/1-2,\nD W$WT=$8-9/10,\n") +
+      StageOf("TABLES", "T #AGAIN=$SEX*,");
   job.Write("job.stp", script);
   ASSERT_EQ(job.RunFile("job.stp", "CE ADDWRT"), 0) << job.log();
   EXPECT_EQ(job.Section("AGAIN"), (Cells{6, 3, 3}));
@@ -408,11 +414,11 @@ TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {
     std::string why, script, steps;
   } cases[] = {
       {"only compiled",
-       Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
-           Stage("TABLES", kBySex),
+       StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+           StageOf("TABLES", kBySex),
        "C"},
       {"its data taken from another script",
-       Stage("CONTROL", "IDF='base',") + Stage("TABLES", kBySex), "CE"},
+       StageOf("CONTROL", "IDF='base',") + StageOf("TABLES", kBySex), "CE"},
   };
   for (const auto& [why, script, steps] : cases) {
     SCOPED_TRACE(why);
@@ -428,7 +434,7 @@ TEST(InternalFiles, AMissingDataFileIsNamedAsMissing) {
 // that result and worked on once more.
 TEST(InternalFiles, AddtabRefusesTablesThatAManipStageRewrites) {
   TablesJob job;
-  const std::string doubling = Stage("MANIP", "MT #T=#T*2,");
+  const std::string doubling = StageOf("MANIP", "MT #T=#T*2,");
   ASSERT_EQ(job.Count(kBySex, "", kSmallDefinitions, doubling), 0) << job.log();
   EXPECT_EQ(job.Section("T"), (Cells{12, 6, 6}));
   const std::string records = job.Read("kfile/job.idf");
@@ -445,7 +451,7 @@ TEST(InternalFiles, AddtabRefusesTablesThatAManipStageRewrites) {
 
   // Kept apart from the counts, the result is worked out again from all of them.
   job.Write("job.asc", kSmallData);
-  const std::string fromCounts = Stage("MANIP", "MT #TWICE=#T*2,");
+  const std::string fromCounts = StageOf("MANIP", "MT #TWICE=#T*2,");
   ASSERT_EQ(job.Count(kBySex, "", kSmallDefinitions, fromCounts), 0) << job.log();
   job.Write("job.asc", "0072\n0082\n");
   ASSERT_EQ(job.Count(kBySex, "ADDTAB,", kSmallDefinitions, fromCounts), 0) << job.log();
@@ -462,9 +468,9 @@ TEST(InternalFiles, AddtabRefusesATableThatAStageCountsIntoAfterAManipStage) {
     Cells before;
   } cases[] = {
       {"counted after the MANIP stage", std::string(kBySex),
-       Stage("MANIP", "MT #R=#T*2,") + Stage("TABLES", "T #R=$SEX*,"),
+       StageOf("MANIP", "MT #R=#T*2,") + StageOf("TABLES", "T #R=$SEX*,"),
        ">>Table R, counted in stage 4, is rewritten in stage 3\n", Cells{18, 9, 9}},
-      {"shaped and never counted", "T #R(F=NITB)=$SEX*,", Stage("MANIP", "MT #R=#R+1,"),
+      {"shaped and never counted", "T #R(F=NITB)=$SEX*,", StageOf("MANIP", "MT #R=#R+1,"),
        ">>Table R, counted in stage 2, is rewritten in stage 3\n", Cells{1, 1, 1}},
   };
   for (const auto& [why, tables, later, log, before] : cases) {
@@ -485,18 +491,20 @@ TEST(InternalFiles, AddtabRefusesATableThatAStageCountsIntoAfterAManipStage) {
 // After a compile that failed, the data and tables files of a script still hold what the compile
 // before it made of them, and its code file no longer describes them.
 TEST(InternalFiles, FilesOfAScriptWhoseCompileFailedAreRefused) {
-  const std::string base =
-      Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) + Stage("TABLES", kBySex);
+  const std::string base = StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+                           StageOf("TABLES", kBySex);
   const struct {
     std::string why, script, steps, output;
   } cases[] = {
-      {"its data", Stage("CONTROL", "IDF='base',") + Stage("TABLES", "T #N=$SEX*,"), "EP",
+      {"its data", StageOf("CONTROL", "IDF='base',") + StageOf("TABLES", "T #N=$SEX*,"), "EP",
        "kfile/job.itf"},
-      {"its data in a list", Stage("CONTROL", "IDF='one;base',") + Stage("TABLES", "T #N=$SEX*,"),
-       "EP", "kfile/job.itf"},
-      {"its tables", Stage("CONTROL", "IDF='one', ITF='base',") + Stage("TABLES", "T #N=$SEX*,"),
-       "E", "kfile/job.itf"},
-      {"its tables printed", Stage("CONTROL", "ITF='base',") + Stage("PRINT", "PT #T,"), "P",
+      {"its data in a list",
+       StageOf("CONTROL", "IDF='one;base',") + StageOf("TABLES", "T #N=$SEX*,"), "EP",
+       "kfile/job.itf"},
+      {"its tables",
+       StageOf("CONTROL", "IDF='one', ITF='base',") + StageOf("TABLES", "T #N=$SEX*,"), "E",
+       "kfile/job.itf"},
+      {"its tables printed", StageOf("CONTROL", "ITF='base',") + StageOf("PRINT", "PT #T,"), "P",
        "job Tables.txt"},
   };
   for (const auto& [why, script, steps, output] : cases) {
@@ -508,7 +516,7 @@ TEST(InternalFiles, FilesOfAScriptWhoseCompileFailedAreRefused) {
     ASSERT_EQ(job.Run(script, "CEP"), 0) << job.log();
     const std::string before = job.Read(output);
 
-    job.Write("base.stp", base + Stage("TABLES", "T #BAD=$NOSUCH*,"));
+    job.Write("base.stp", base + StageOf("TABLES", "T #BAD=$NOSUCH*,"));
     job.Write("job.asc", "0072\n0082\n");
     ASSERT_EQ(job.RunFile("base.stp", "CE"), -1);
     EXPECT_EQ(job.RunFile("job.stp", steps), -1);
@@ -524,7 +532,8 @@ TEST(InternalFiles, FilesOfAScriptWhoseCompileFailedAreRefused) {
 }
 
 TEST(InternalFiles, AnExportSaysWhyItRefusesTheData) {
-  const std::string script = Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions);
+  const std::string script =
+      StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions);
   const struct {
     std::string why, control, steps, log;
   } cases[] = {
@@ -543,8 +552,8 @@ TEST(InternalFiles, AnExportSaysWhyItRefusesTheData) {
     const std::string records = job.Read("kfile/job.idf");
     if (!change.empty()) {
       const bool inData = change.starts_with("IF");
-      job.Run(Stage("CONTROL", "C='job.asc'," + std::string(inData ? "" : change)) +
-                  Stage("DATA", std::string(kSmallDefinitions) + (inData ? change : "")),
+      job.Run(StageOf("CONTROL", "C='job.asc'," + std::string(inData ? "" : change)) +
+                  StageOf("DATA", std::string(kSmallDefinitions) + (inData ? change : "")),
               "CE");
     }
     const std::string changed = job.Read("kfile/job.idf");
@@ -569,13 +578,13 @@ TEST(InternalFiles, PrintingNamesTheTablesFileThatItRefuses) {
   EXPECT_THAT(job.log(), Not(HasSubstr("Disk file error")));
 
   // A script that prints the tables of another has them in the number that it was compiled for.
-  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
-                            Stage("TABLES", kBySex));
+  job.Write("base.stp", StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+                            StageOf("TABLES", kBySex));
   ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
-  ASSERT_EQ(job.Run(Stage("CONTROL", "ITF='base',") + Stage("PRINT", "PT #T,"), "CP"), 0)
+  ASSERT_EQ(job.Run(StageOf("CONTROL", "ITF='base',") + StageOf("PRINT", "PT #T,"), "CP"), 0)
       << job.log();
-  job.Write("base.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
-                            Stage("TABLES", "T #T=$SEX*, T #MORE=$SEX*,"));
+  job.Write("base.stp", StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+                            StageOf("TABLES", "T #T=$SEX*, T #MORE=$SEX*,"));
   ASSERT_EQ(job.RunFile("base.stp", "CE"), 0) << job.log();
   EXPECT_EQ(job.RunFile("job.stp", "P"), -1);
   EXPECT_THAT(job.log(),

@@ -32,7 +32,7 @@ void ExpectTables(TablesJob& job, const std::vector<Case>& cases) {
       statements += c == '?' ? "#R" + std::to_string(i) : std::string(1, c);
     }
   }
-  ASSERT_EQ(job.Count(kTables, "", kSmallDefinitions, Stage("MANIP", statements)), 0)
+  ASSERT_EQ(job.Count(kTables, "", kSmallDefinitions, StageOf("MANIP", statements)), 0)
       << job.Text("job Listing.txt") << job.log();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     for (std::size_t section = 0; section < cases[i].expected.size(); ++section) {
@@ -142,10 +142,10 @@ int WeightToRims(TablesJob& job, const std::string& sex, const std::string& age,
   return job.Count("T #WEIGHTS(F=DBL)=$BOTH*$AREA,", "",
                    "D S$SEX=$1/1-2, D S$AGE=$2/1-3, D S$AREA=$3/1-4, D S$BOTH=$SEX.BY.$AGE,\n"
                    "D S$CELL=$BOTH.BY.$AREA, D M$ALL=$SEX,$AGE,$AREA,",
-                   Stage("MANIP", "F=DBL, MT #SEX=(" + sex + "), MT #AGE=(" + age +
-                                      "), MT #AREA=(10,1,2,3,4),\nMT #WEIGHTS=%RIM(" + total +
-                                      ",#WEIGHTS,#SEX,#AGE,#AREA),") +
-                       Stage("TABLES", "D W$WT=$CELL(#WEIGHTS), T #MARGINS=$ALL*+$WT,"));
+                   StageOf("MANIP", "F=DBL, MT #SEX=(" + sex + "), MT #AGE=(" + age +
+                                        "), MT #AREA=(10,1,2,3,4),\nMT #WEIGHTS=%RIM(" + total +
+                                        ",#WEIGHTS,#SEX,#AGE,#AREA),") +
+                       StageOf("TABLES", "D W$WT=$CELL(#WEIGHTS), T #MARGINS=$ALL*+$WT,"));
 }
 
 TEST(RimWeighting, EveryMarginMeetsItsTarget) {
@@ -184,9 +184,9 @@ TEST(RimWeighting, FaultyTargetsFailTheRun) {
 TEST(RimWeighting, TheLogTellsHowWellItWent) {
   const auto weigh = [](TablesJob& job, const std::string& actuals) {
     return job.Count("T #W(F=DBL)=$SEX*$SEX,", "", kSmallDefinitions,
-                     Stage("MANIP", "F=DBL, MT #W(R1-2,C1-2)=(" + actuals +
-                                        "), MT #A=(2,1,1), MT #B=(4,1,3),\n"
-                                        "MT #W=%RIM(80,#W,#A,#B),"));
+                     StageOf("MANIP", "F=DBL, MT #W(R1-2,C1-2)=(" + actuals +
+                                          "), MT #A=(2,1,1), MT #B=(4,1,3),\n"
+                                          "MT #W=%RIM(80,#W,#A,#B),"));
   };
   TablesJob job;
   // Weights 1, 3, 1, 3: 80 x 80 / 200 is an effective size of 32.

@@ -61,11 +61,11 @@ TEST(Reading, EveryKindOfInputGivesTheSameVariablesAndCells) {
     SCOPED_TRACE(name);
     test::TablesJob job;
     job.Write(name, bytes);
-    ASSERT_EQ(job.Run(test::Stage("CONTROL", "C='" + name + "',") +
-                          test::Stage("DATA", statements + "LIST CSV $IOBS.$SEX.$BRAND.$SPEND,") +
-                          test::Stage("TABLES",
-                                      "T #SPEND=$SPEND*$SEX,\n"
-                                      "SELECT WR $SPEND,\nT #BRAND=$BRAND*$SEX,"),
+    ASSERT_EQ(job.Run(test::StageOf("CONTROL", "C='" + name + "',") +
+                          test::StageOf("DATA", statements + "LIST CSV $IOBS.$SEX.$BRAND.$SPEND,") +
+                          test::StageOf("TABLES",
+                                        "T #SPEND=$SPEND*$SEX,\n"
+                                        "SELECT WR $SPEND,\nT #BRAND=$BRAND*$SEX,"),
                       "CE"),
               0)
         << job.log();

@@ -94,9 +94,9 @@ class RandomJob {
     const std::string serial = csv_ ? "SERIAL NUMBER,\n" : "SERIAL NUMBER IN COLUMNS 1-4,\n";
     const std::string format = weighted_ ? "FORMAT=ADF/IFBU,\n" : "";
     const std::string length = csv_ ? "" : "RECORD LENGTH " + Text(column_ + 1) + ",\n";
-    return Stage("CONTROL", input + std::string(control)) +
-           Stage("DATA", length + serial + format + definitions_) +
-           Stage("TABLES", tablesFormat_ + (weighted_ ? "SELECT WR $wt,\n" : "") + tables_);
+    return StageOf("CONTROL", input + std::string(control)) +
+           StageOf("DATA", length + serial + format + definitions_) +
+           StageOf("TABLES", tablesFormat_ + (weighted_ ? "SELECT WR $wt,\n" : "") + tables_);
   }
 
   // In CSV, now and then with some columns in another order than their variables, and some lines
@@ -384,92 +384,122 @@ TEST(Shortcuts, GiveTheFilesThatThePlainInstructionsGive) {
   }
 }
 
+constexpr int kRegisterBits = 64;
+constexpr int kWordBits = 16;
+
+// A few records of one-character fields, in fixed columns or in CSV, for rows of flags that begin
+// at each bit of a word and fill a register from there.
+class FlagRowsJob {
+ public:
+  static constexpr int kRecords = 6;
+
+  explicit FlagRowsJob(bool csv) : csv_(csv), rows_(kRecords) {
+    for (int record = 0; record < kRecords; ++record) rows_[record] = {Text(1000 + record)};
+  }
+
+  // One field, or CSV column of that name, with the value that `valueOf` gives each record.
+  // Answers its column.
+  template <typename ValueOf>
+  int AddField(const std::string& name, ValueOf valueOf) {
+    header_.push_back(name);
+    for (int record = 0; record < kRecords; ++record) rows_[record].push_back(valueOf(record));
+    return ++column_;
+  }
+
+  // The one-bit variable before a row is set in every other record.
+  static bool LeadingBitIsSet(int bit, int record) { return (record + bit) % 2 != 0; }
+  // The last flag of a row is set in one record and not in the next; the others in every third.
+  static bool FlagIsSet(int flag, int flags, int record) {
+    return flag == flags ? record % 2 == 0 : (record + flag) % 3 == 0;
+  }
+
+  void ExpectTheFilesOfThePlainInstructions() const {
+    const std::string script =
+        csv_ ? StageOf("CONTROL", "CSVDATA,\nC='job.csv',\n") +
+                   StageOf("DATA", "SERIAL NUMBER,\n" + definitions) + StageOf("TABLES", tables)
+             : StageOf("CONTROL", "C='job.asc',\n") +
+                   StageOf("DATA", "RECORD LENGTH " + Text(column_) +
+                                       ",\nSERIAL NUMBER IN COLUMNS 1-4,\n" + definitions) +
+                   StageOf("TABLES", tables);
+    zq::test::ExpectTheFilesOfThePlainInstructions(script, Data(), csv_);
+  }
+
+  std::string definitions, tables;
+
+ private:
+  std::string Line(const std::vector<std::string>& fields) const {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) line += (csv_ && i ? "," : "") + fields[i];
+    return line + "\n";
+  }
+
+  std::string Data() const {
+    std::string data = csv_ ? Line(header_) : "";
+    for (const std::vector<std::string>& row : rows_) data += Line(row);
+    return data;
+  }
+
+  bool csv_;
+  std::vector<std::string> header_ = {"serial"};
+  std::vector<std::vector<std::string>> rows_;
+  int column_ = 4;  // The last in use, behind the serial number.
+};
+
 // A row of flag columns is stored a register of four words at a time. Rows that begin at each bit
 // of a word and end with the last bit of the register, whose last flag is set in one record and not
 // in the next, must store their last code as the plain instructions do.
 TEST(Shortcuts, StoreFlagRowsThatEndWithTheRegister) {
-  constexpr int kRecords = 6;
-  constexpr int kRegisterBits = 64;
-  constexpr int kWordBits = 16;
-  std::vector<std::string> rows(kRecords);
-  for (int record = 0; record < kRecords; ++record) rows[record] = Text(1000 + record);
-  int column = 4;
-  std::string definitions, tables;
+  FlagRowsJob job(false);
   for (int offset = 0; offset < kWordBits; ++offset) {
     // Single-coded variables of one bit each, which move the next field `offset` bits on.
     for (int bit = 0; bit < offset; ++bit) {
       const std::string name = "s" + Text(offset) + "_" + Text(bit);
-      definitions += "DS $" + name + " = $" + Text(++column) + "/1,\n";
-      for (int record = 0; record < kRecords; ++record)
-        rows[record] += (record + bit) % 2 ? '1' : ' ';
+      const int column = job.AddField(
+          name, [&](int record) { return FlagRowsJob::LeadingBitIsSet(bit, record) ? "1" : " "; });
+      job.definitions += "DS $" + name + " = $" + Text(column) + "/1,\n";
     }
     const int flags = kRegisterBits - offset;
     const std::string name = "m" + Text(offset);
-    definitions += "DM $" + name + " = $" + Text(column + 1) + "-" + Text(column + flags) + ",\n";
-    tables += "T #" + name + " = $" + name + " *,\n";
-    column += flags;
-    for (int record = 0; record < kRecords; ++record) {
-      for (int flag = 1; flag <= flags; ++flag) {
-        const bool set = flag == flags ? record % 2 == 0 : (record + flag) % 3 == 0;
-        rows[record] += set ? '1' : '0';
-      }
+    int first = 0;
+    int last = 0;
+    for (int flag = 1; flag <= flags; ++flag) {
+      last = job.AddField(name + "_" + Text(flag), [&](int record) {
+        return FlagRowsJob::FlagIsSet(flag, flags, record) ? "1" : "0";
+      });
+      if (flag == 1) first = last;
     }
+    job.definitions += "DM $" + name + " = $" + Text(first) + "-" + Text(last) + ",\n";
+    job.tables += "T #" + name + " = $" + name + " *,\n";
   }
-  std::string data;
-  for (const std::string& row : rows) data += row + "\n";
-  const std::string script = Stage("CONTROL", "C='job.asc',\n") +
-                             Stage("DATA", "RECORD LENGTH " + Text(column) +
-                                               ",\nSERIAL NUMBER IN COLUMNS 1-4,\n" + definitions) +
-                             Stage("TABLES", tables);
-  ExpectTheFilesOfThePlainInstructions(script, data, false);
+  job.ExpectTheFilesOfThePlainInstructions();
 }
 
 // One read of a CSV row of flags serves the pieces into which the register splits it, as far as the
 // fields stand side by side. Here the row fills the register from each bit of a word on, and the
 // last flag, a piece of its own, stands apart in the line.
 TEST(Shortcuts, ReadTheFlagBehindACsvRowAfresh) {
-  constexpr int kRecords = 6;
-  constexpr int kRegisterBits = 64;
-  constexpr int kWordBits = 16;
-  std::vector<std::string> header = {"serial"};
-  std::vector<std::vector<std::string>> rows(kRecords);
-  for (int record = 0; record < kRecords; ++record) rows[record] = {Text(1000 + record)};
-  std::string definitions, tables;
-  const auto addColumn = [&](const std::string& name, auto valueOf) {
-    header.push_back(name);
-    for (int record = 0; record < kRecords; ++record) rows[record].push_back(valueOf(record));
-  };
+  FlagRowsJob job(true);
   for (int offset = 0; offset < kWordBits; ++offset) {
     const std::string group = "g" + Text(offset);
     // Variables of one bit that take the value 2, so that they join no row of flags of 1.
     for (int bit = 0; bit < offset; ++bit) {
       const std::string name = group + "s" + Text(bit);
-      definitions += "DS $" + name + " = $*/2,\n";
-      addColumn(name, [&](int record) { return (record + bit) % 2 ? "2" : ""; });
+      job.definitions += "DS $" + name + " = $*/2,\n";
+      job.AddField(
+          name, [&](int record) { return FlagRowsJob::LeadingBitIsSet(bit, record) ? "2" : ""; });
     }
     const int flags = kRegisterBits - offset + 1;
     for (int flag = 1; flag <= flags; ++flag) {
       const std::string name = group + "f" + Text(flag);
-      definitions += "DS $" + name + " = $*/1,\n";
-      if (flag == flags) addColumn(group + "gap", [](int) { return "9"; });
-      addColumn(name, [&](int record) {
-        const bool set = flag == flags ? record % 2 == 0 : (record + flag) % 3 == 0;
-        return set ? "1" : "0";
+      job.definitions += "DS $" + name + " = $*/1,\n";
+      if (flag == flags) job.AddField(group + "gap", [](int) { return "9"; });
+      job.AddField(name, [&](int record) {
+        return FlagRowsJob::FlagIsSet(flag, flags, record) ? "1" : "0";
       });
     }
-    tables += "T #" + group + " = $" + group + "f" + Text(flags) + " *,\n";
+    job.tables += "T #" + group + " = $" + group + "f" + Text(flags) + " *,\n";
   }
-  std::string data;
-  for (std::size_t i = 0; i < header.size(); ++i) data += (i ? "," : "") + header[i];
-  data += "\n";
-  for (const std::vector<std::string>& row : rows) {
-    for (std::size_t i = 0; i < row.size(); ++i) data += (i ? "," : "") + row[i];
-    data += "\n";
-  }
-  const std::string script = Stage("CONTROL", "CSVDATA,\nC='job.csv',\n") +
-                             Stage("DATA", "SERIAL NUMBER,\n" + definitions) +
-                             Stage("TABLES", tables);
-  ExpectTheFilesOfThePlainInstructions(script, data, true);
+  job.ExpectTheFilesOfThePlainInstructions();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "formats/data_file/record_fields.h"
 #include "formats/tables_file/tables_file.h"
 #include "support/job.h"
+#include "support/script_text.h"
 
 namespace zq::test {
 
@@ -25,17 +26,13 @@ inline constexpr std::string_view kSmallDefinitions =
     "SERIAL NUMBER IN COLUMNS 1-3,\nD S$SEX=$4/1-2,\nD M$BRAND=$5/1,$6/1,$7/1,\n"
     "D W$WT=$8-9/10,\nD W$SPEND=$10-12,\n";
 
-inline std::string Stage(const std::string& name, std::string_view statements) {
-  return "START " + name + ",\n" + std::string(statements) + "\nFINISH " + name + ",\n";
-}
-
 struct TablesJob : Job {
   TablesJob() { Write("job.asc", kSmallData); }
 
   int Count(std::string_view tables, std::string_view control = "",
             std::string_view definitions = kSmallDefinitions, const std::string& laterStages = "") {
-    return Run(Stage("CONTROL", "C='job.asc',\n" + std::string(control)) +
-                   Stage("DATA", definitions) + Stage("TABLES", tables) + laterStages,
+    return Run(StageOf("CONTROL", "C='job.asc',\n" + std::string(control)) +
+                   StageOf("DATA", definitions) + StageOf("TABLES", tables) + laterStages,
                "CE");
   }
 

@@ -24,9 +24,9 @@ constexpr std::string_view kRating = "DS $rating = $*/1-3,\n";
 constexpr std::string_view kBaseTables = "T #R = $rating * $sex,";
 
 std::string BaseScript(std::string_view definitions, std::string_view tables = kBaseTables) {
-  return Stage("CONTROL", "C='base.csv',") +
-         Stage("DATA", "SERIAL NUMBER 'id',\n" + std::string(definitions)) +
-         Stage("TABLES", tables);
+  return StageOf("CONTROL", "C='base.csv',") +
+         StageOf("DATA", "SERIAL NUMBER 'id',\n" + std::string(definitions)) +
+         StageOf("TABLES", tables);
 }
 
 // A taker, job.stp, whose tables are read straight from its tables file.
@@ -40,7 +40,7 @@ struct SharedFilesJob : TablesJob {
   }
 
   int RunTaker(std::string_view control, std::string_view tables, std::string_view steps = "CE") {
-    Write("job.stp", Stage("CONTROL", control) + Stage("TABLES", tables));
+    Write("job.stp", StageOf("CONTROL", control) + StageOf("TABLES", tables));
     return RunFile("job.stp", steps);
   }
 
@@ -115,8 +115,8 @@ TEST(LayoutStamp, NewCodeBesideOldDataReadsNothingThroughIt) {
   const std::string first = "DS $sex = $3/1-2,\nDS $rating = $4/1-3,\n";
   const std::string swapped = "DS $rating = $4/1-3,\nDS $sex = $3/1-2,\n";
   const auto script = [](const std::string& definitions) {
-    return Stage("CONTROL", "C='a.asc',") +
-           Stage("DATA", "SERIAL NUMBER IN COLUMNS 1-2,\n" + definitions);
+    return StageOf("CONTROL", "C='a.asc',") +
+           StageOf("DATA", "SERIAL NUMBER IN COLUMNS 1-2,\n" + definitions);
   };
   job.Write("a.stp", script(first));
   ASSERT_EQ(job.RunFile("a.stp", "CE"), 0) << job.log();
@@ -139,9 +139,9 @@ TEST(LayoutStamp, AListOfDataFilesIsReadOnlyWhenEveryWaveMatches) {
   SharedFilesJob job;
   ASSERT_EQ(job.RunBase(std::string(kSex) + std::string(kRating)), 0) << job.log();
   job.Write("reordered.csv", kBaseData);
-  job.Write("reordered.stp",
-            Stage("CONTROL", "C='reordered.csv',") +
-                Stage("DATA", "SERIAL NUMBER 'id',\n" + std::string(kRating) + std::string(kSex)));
+  job.Write("reordered.stp", StageOf("CONTROL", "C='reordered.csv',") +
+                                 StageOf("DATA", "SERIAL NUMBER 'id',\n" + std::string(kRating) +
+                                                     std::string(kSex)));
   ASSERT_EQ(job.RunFile("reordered.stp", "CE"), 0) << job.log();
 
   EXPECT_EQ(job.RunTaker("IDF='base;reordered',", "T #S = $sex *,"), -1);
@@ -188,8 +188,8 @@ TEST(LayoutStamp, AWaveIsAddedOnlyToCountsAndRecordsOfTheSameLayout) {
 TEST(LayoutStamp, TablesArePrintedOnlyThroughTheLayoutThatCountedThem) {
   TablesJob job;
   ASSERT_EQ(job.Count("T #A=$SEX*, T #B=$BRAND*,"), 0) << job.log();
-  job.Write("job.stp", Stage("CONTROL", "C='job.asc',") + Stage("DATA", kSmallDefinitions) +
-                           Stage("TABLES", "T #B=$BRAND*, T #A=$SEX*,"));
+  job.Write("job.stp", StageOf("CONTROL", "C='job.asc',") + StageOf("DATA", kSmallDefinitions) +
+                           StageOf("TABLES", "T #B=$BRAND*, T #A=$SEX*,"));
   ASSERT_EQ(job.RunFile("job.stp", "C"), 0) << job.log();
   EXPECT_EQ(job.RunFile("job.stp", "P"), -1);
   EXPECT_THAT(job.log(), HasSubstr(kTablesDiffer));
@@ -200,9 +200,9 @@ TEST(LayoutStamp, TablesArePrintedOnlyThroughTheLayoutThatCountedThem) {
 // layout and gives the same pages.
 TEST(LayoutStamp, AnUnchangedScriptPrintsTheSamePagesFromItsFiles) {
   TablesJob job;
-  job.Write("job.stp", Stage("CONTROL", "C='job.asc', OUTPUT='out', MINSHOW=2,") +
-                           Stage("DATA", kSmallDefinitions) +
-                           Stage("TABLES", "T #A=$SEX*, T #B=$BRAND*$SEX,"));
+  job.Write("job.stp", StageOf("CONTROL", "C='job.asc', OUTPUT='out', MINSHOW=2,") +
+                           StageOf("DATA", kSmallDefinitions) +
+                           StageOf("TABLES", "T #A=$SEX*, T #B=$BRAND*$SEX,"));
   ASSERT_EQ(job.RunFile("job.stp", "CEP"), 0) << job.log();
   const std::string pages = job.Read("out Tables.txt");
   ASSERT_THAT(pages, HasSubstr("Table B"));

@@ -121,6 +121,18 @@ constexpr Keyword kKeywords[] = {
     {"Z", Zero},
 };
 
+// Whether every word stands before those that it begins with: behind one of them it would never
+// match.
+constexpr bool NoWordFollowsOneItBeginsWith() {
+  for (std::size_t later = 1; later < std::size(kKeywords); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (kKeywords[later].word.starts_with(kKeywords[earlier].word)) return false;
+    }
+  }
+  return true;
+}
+static_assert(NoWordFollowsOneItBeginsWith(), "a keyword stands after one that it begins with");
+
 bool IsCondition(Statement code) {
   return code == If || code == Unless || code == ElseIf || code == ElseUnless;
 }

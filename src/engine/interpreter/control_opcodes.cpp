@@ -137,13 +137,13 @@ Flow ResumeBlock(COMTXI& tx, std::uint32_t record) {
   Control& control = tx.control;
   const Block block = *control.block;
   for (; record < tx.records.loaded; ++record) {
-    std::uint32_t& waitsFor = tx.records.progress[record].waitsFor;
-    if (waitsFor == 0) {
+    RecordProgress& progress = tx.records.progress[record];
+    if (progress.state == RecordProgress::State::Following) {
       control.resume = block.first;
-    } else if (block.Holds(waitsFor)) {
-      control.resume = tx.program.At(waitsFor);
-      if (control.resume->opcode != Opcode::OP_FORMAT) RestoreFormat(tx, waitsFor);
-      waitsFor = 0;
+    } else if (progress.state == RecordProgress::State::Waiting && block.Holds(progress.waitsAt)) {
+      control.resume = tx.program.At(progress.waitsAt);
+      if (control.resume->opcode != Opcode::OP_FORMAT) RestoreFormat(tx, progress.waitsAt);
+      progress.state = RecordProgress::State::Following;
       control.recordResumed = true;
     } else {
       continue;

@@ -29,6 +29,8 @@ enum class Flow {
 
 using Handler = Flow (*)(COMTXI& tx, const Instruction& in);
 
+// The instructions of a program stand side by side, in the order of the code, and handlers rely
+// on it: `(&in)[1]` is the instruction that follows `in`. Only the last, the OP_END, has none.
 struct Instruction {
   Handler handler = nullptr;
   const std::uint16_t* words = nullptr;  // The opcode, then the operands from word 1.

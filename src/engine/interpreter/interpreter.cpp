@@ -20,7 +20,9 @@ Flow ResolveJump(COMTXI& tx) {
   control.resume = tx.program.At(control.jumpTarget);
   if (control.resume == nullptr) return Flow::Fault;
   if (!control.block || control.block->Holds(control.jumpTarget)) return Flow::Resume;
-  tx.records.progress[tx.records.index].waitsFor = control.resume->position;
+  RecordProgress& progress = tx.records.progress[tx.records.index];
+  progress.state = RecordProgress::State::Waiting;
+  progress.waitsAt = control.resume->position;
   return ResumeBlock(tx, tx.records.index + 1);
 }
 
@@ -80,8 +82,10 @@ void ShowPass(COMTXI& tx, std::int64_t pass) {
 bool AnyRecordWaits(Records& records) {
   bool waits = false;
   for (RecordProgress& record : std::span(records.progress).first(records.loaded)) {
-    if (record.waitsFor == 0) record.waitsFor = RecordProgress::kFinished;
-    waits |= record.waitsFor != RecordProgress::kFinished;
+    if (record.state == RecordProgress::State::Following) {
+      record.state = RecordProgress::State::Finished;
+    }
+    waits |= record.state == RecordProgress::State::Waiting;
   }
   return waits;
 }

@@ -17,9 +17,14 @@ static_assert(std::endian::native == std::endian::little,
 
 // Where a record of a batch stands in the code.
 struct RecordProgress {
-  static constexpr std::uint32_t kFinished = UINT32_MAX;
+  enum class State : std::uint8_t {
+    Following,  // The code, as the instructions lead it.
+    Waiting,    // For the block that holds `waitsAt`, having jumped out of the one it was in.
+    Finished,   // Done for this batch: it has reached the end of the code.
+  };
 
-  std::uint32_t waitsFor = 0;  // The position in another block at which it goes on; 0 for none.
+  State state = State::Following;
+  std::uint32_t waitsAt = 0;   // While waiting: the position at which it goes on.
   std::uint32_t returnTo = 0;  // Where GO BACK leads; 0 for nowhere.
 };
 

@@ -105,7 +105,7 @@ void GatherGroup(COMTXI& tx, const Tabulation& tabulation, std::uint32_t first,
   group.columns.clear();
   const std::uint32_t end = std::min(first + kGroupRecords, records.loaded);
   for (std::uint32_t record = first; record < end; ++record) {
-    if (records.progress[record].waitsFor != 0) continue;
+    if (records.progress[record].state != RecordProgress::State::Following) continue;
     records.Select(record);
     SetWeightsAndColumns(tx, tabulation);
     const std::span<const std::uint32_t> columns = RecordColumns(tx, tabulation.table.columns);
@@ -148,8 +148,10 @@ template <typename Counter>
 }
 
 bool AnyRecordWaitsIn(const Records& records, const Block& code) {
-  return std::ranges::any_of(std::span(records.progress).first(records.loaded),
-                             [&](RecordProgress record) { return code.Holds(record.waitsFor); });
+  return std::ranges::any_of(
+      std::span(records.progress).first(records.loaded), [&](RecordProgress record) {
+        return record.state == RecordProgress::State::Waiting && code.Holds(record.waitsAt);
+      });
 }
 
 // Counts the loaded records into the tables of these tabulations, a group of records at a time.

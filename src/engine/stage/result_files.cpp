@@ -9,6 +9,10 @@
 namespace zq::engine {
 namespace {
 
+// Behind the label of a refused header: why it was refused.
+constexpr std::string_view kOfAnotherKind = " A";
+constexpr std::string_view kNotComplete = " B";
+
 template <typename Header, std::size_t kBytes>
 std::optional<Header> ReadHeader(RunContext& run, platform::File& file, std::string_view name,
                                  std::string_view label,
@@ -23,7 +27,8 @@ std::optional<Header> ReadHeader(RunContext& run, platform::File& file, std::str
   if (!header || !header->IsComplete()) {
     // The label says which of the run's files it is, but not where it lies.
     ZQLogUtf8(run, LogLevel::Error, std::string(name));
-    RunMessageLogText(run, RunMessage::DiskFileError, std::string(label) + (header ? " B" : " A"));
+    RunMessageLogText(run, RunMessage::DiskFileError,
+                      std::string(label).append(header ? kNotComplete : kOfAnotherKind));
     return std::nullopt;
   }
   run.zqvars.minShow = std::max(run.zqvars.minShow, header->minShow);

@@ -27,8 +27,10 @@ int ReportUnreadable(RunContext& run, std::string_view name, bool damaged);
                              std::int64_t offset, std::span<const std::uint8_t> bytes);
 
 // The header of a complete file, to whose MINSHOW the run's is raised. A file that its run left
-// incomplete is reported by its name; one of another kind with the label and " A", and one in any
-// other state that is not complete with the label and " B".
+// incomplete is reported by its name. Any other header that is refused is a disk file error,
+// reported with the label and a letter that says why: " A" for bytes that are not the header of a
+// file of this kind (its magic or its kind differ), " B" for the header of such a file whose state
+// is not complete: a state that no run leaves, or complete under a MINSHOW of none.
 std::optional<IdfHeader> ReadIdfHeader(RunContext& run, platform::File& file, std::string_view name,
                                        std::string_view label);
 std::optional<ItfHeader> ReadItfHeader(RunContext& run, platform::File& file, std::string_view name,

@@ -15,7 +15,10 @@ namespace {
 
 constexpr std::int64_t kWordBytes = 2;
 constexpr std::int64_t kLongBytes = 4;
-constexpr std::int64_t kProgressWords = sizeof(RecordProgress) / kWordBytes;
+// A record's progress counts in the batch plan as its two positions, the one it waits at and the
+// one GO BACK leads to; its state is not counted.
+constexpr std::int64_t kProgressWords =
+    (sizeof(RecordProgress::waitsAt) + sizeof(RecordProgress::returnTo)) / kWordBytes;
 constexpr std::int64_t kBatchWords = 16'384'000;
 constexpr std::int64_t kMaxAreaBytes = std::int64_t{1} << 30;
 
