@@ -4,20 +4,20 @@
 
 #include <cstdint>
 
-#include "engine/data_file/data_file_state.h"
-#include "engine/display/display_state.h"
+#include "engine/core/counters.h"
+#include "engine/core/data_file_state.h"
+#include "engine/core/display_state.h"
+#include "engine/core/manip_state.h"
+#include "engine/core/raw_record.h"
+#include "engine/core/record.h"
+#include "engine/core/registers.h"
+#include "engine/core/report_state.h"
+#include "engine/core/stage.h"
+#include "engine/core/tables_store.h"
 #include "engine/input/input_state.h"
 #include "engine/interpreter/code_lists.h"
 #include "engine/interpreter/program.h"
-#include "engine/interpreter/registers.h"
-#include "engine/manip/manip_state.h"
-#include "engine/record/counters.h"
-#include "engine/record/raw_record.h"
-#include "engine/record/record.h"
-#include "engine/report/report_state.h"
 #include "engine/shortcuts/shortcuts.h"
-#include "engine/stage/stage.h"
-#include "engine/tables/tables_store.h"
 #include "framework/run_context.h"
 
 namespace zq::engine {

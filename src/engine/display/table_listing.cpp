@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/rounding.h"
 #include "engine/display/listing.h"
-#include "engine/interpreter/rounding.h"
 #include "engine/report/data_report.h"
 #include "engine/report/number_text.h"
 #include "formats/code/table_directory.h"

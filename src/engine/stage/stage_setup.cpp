@@ -1,5 +1,6 @@
 #include "engine/stage/stage_setup.h"
 
+#include "engine/core/tables_store.h"
 #include "engine/data_file/data_file_reader.h"
 #include "engine/data_file/data_file_writer.h"
 #include "engine/input/input.h"
@@ -8,7 +9,6 @@
 #include "engine/report/data_report.h"
 #include "engine/stage/stage_memory.h"
 #include "engine/tables/added_counts.h"
-#include "engine/tables/tables_store.h"
 #include "formats/code/compiled_scripts.h"
 #include "formats/code/instruction_set.h"
 #include "formats/raw_data/card_codecs.h"
