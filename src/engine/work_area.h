@@ -4,19 +4,19 @@
 
 #include <cstdint>
 
+#include "engine/core/code_lists.h"
 #include "engine/core/counters.h"
 #include "engine/core/data_file_state.h"
 #include "engine/core/display_state.h"
+#include "engine/core/input_state.h"
 #include "engine/core/manip_state.h"
+#include "engine/core/program.h"
 #include "engine/core/raw_record.h"
 #include "engine/core/record.h"
 #include "engine/core/registers.h"
 #include "engine/core/report_state.h"
 #include "engine/core/stage.h"
 #include "engine/core/tables_store.h"
-#include "engine/input/input_state.h"
-#include "engine/interpreter/code_lists.h"
-#include "engine/interpreter/program.h"
 #include "engine/shortcuts/shortcuts.h"
 #include "framework/run_context.h"
 

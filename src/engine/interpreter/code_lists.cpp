@@ -1,4 +1,4 @@
-#include "engine/interpreter/code_lists.h"
+#include "engine/core/code_lists.h"
 
 #include <algorithm>
 #include <cstdlib>

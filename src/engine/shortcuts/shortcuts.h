@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/code_lists.h"
 #include "engine/core/instruction.h"
-#include "engine/interpreter/code_lists.h"
 #include "engine/tables/counted_table.h"
 
 namespace zq::engine {
