@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/code_lists.h"
+#include "engine/core/counted_table.h"
 #include "engine/core/instruction.h"
-#include "engine/tables/counted_table.h"
 
 namespace zq::engine {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/tables/counted_table.h"
+#include "engine/core/counted_table.h"
 #include "engine/work_area.h"
 
 namespace zq::engine {
