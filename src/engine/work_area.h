@@ -15,9 +15,9 @@
 #include "engine/core/record.h"
 #include "engine/core/registers.h"
 #include "engine/core/report_state.h"
+#include "engine/core/shortcuts.h"
 #include "engine/core/stage.h"
 #include "engine/core/tables_store.h"
-#include "engine/shortcuts/shortcuts.h"
 #include "framework/run_context.h"
 
 namespace zq::engine {
