@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 #include "framework/text/strings.h"
 
 namespace zq::engine {

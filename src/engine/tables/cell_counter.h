@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/counted_table.h"
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/result_files.h"
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 
