@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/faults.h"
 #include "engine/display/listing.h"
 #include "engine/input/input_files.h"
-#include "engine/interpreter/faults.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
 #include "framework/messages/reports.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ranges>
 
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "engine/report/data_report.h"
 
 namespace zq::engine {

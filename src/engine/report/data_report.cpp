@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <string>
 
+#include "engine/core/faults.h"
 #include "engine/display/items.h"
 #include "engine/display/listing.h"
-#include "engine/interpreter/faults.h"
 #include "engine/record/variables.h"
 #include "framework/files/output_names.h"
 #include "framework/messages/log.h"
