@@ -5,8 +5,8 @@
 #include "engine/core/work_area.h"
 #include "engine/interpreter/interpreter.h"
 #include "engine/report/data_report.h"
-#include "engine/report/stage_summary.h"
 #include "engine/stage/stage_setup.h"
+#include "engine/stage/stage_summary.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/display/label_texts.h"
-#include "engine/display/listing.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
+#include "engine/report/label_texts.h"
+#include "engine/report/listing.h"
 #include "engine/report/number_text.h"
 #include "framework/messages/log.h"
 #include "framework/text/numbers.h"

@@ -1,4 +1,4 @@
-#include "engine/display/label_texts.h"
+#include "engine/report/label_texts.h"
 
 #include "engine/core/faults.h"
 #include "framework/messages/log.h"

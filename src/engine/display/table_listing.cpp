@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/core/rounding.h"
-#include "engine/display/listing.h"
 #include "engine/report/data_report.h"
+#include "engine/report/listing.h"
 #include "engine/report/number_text.h"
 #include "formats/code/table_directory.h"
 #include "framework/text/run_text.h"

@@ -6,8 +6,8 @@
 
 #include "engine/core/faults.h"
 #include "engine/display/items.h"
-#include "engine/display/listing.h"
 #include "engine/record/variables.h"
+#include "engine/report/listing.h"
 #include "framework/files/output_names.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
