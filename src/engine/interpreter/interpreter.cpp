@@ -1,4 +1,4 @@
-#include "engine/interpreter/interpreter.h"
+#include "engine/program/interpreter.h"
 
 #include "engine/core/faults.h"
 #include "engine/data_file/data_file_reader.h"

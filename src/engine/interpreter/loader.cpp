@@ -1,4 +1,4 @@
-#include "engine/interpreter/loader.h"
+#include "engine/program/loader.h"
 
 #include "engine/core/faults.h"
 #include "engine/data_file/data_file_writer.h"
@@ -8,10 +8,10 @@
 #include "engine/interpreter/array_temporaries.h"
 #include "engine/interpreter/conditions.h"
 #include "engine/interpreter/control_opcodes.h"
-#include "engine/interpreter/operand_checks.h"
 #include "engine/interpreter/register_opcodes.h"
 #include "engine/interpreter/text_opcodes.h"
 #include "engine/manip/manip_opcodes.h"
+#include "engine/program/operand_checks.h"
 #include "engine/raw_fields/raw_field_opcodes.h"
 #include "engine/tables/table_counting.h"
 

@@ -4,7 +4,7 @@
 #include "engine/data_file/data_file_reader.h"
 #include "engine/data_file/data_file_writer.h"
 #include "engine/input/input.h"
-#include "engine/interpreter/loader.h"
+#include "engine/program/loader.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
 #include "engine/stage/stage_memory.h"
