@@ -22,4 +22,7 @@ void TX_ShowItem(COMTXI& tx, ItemForm form);
 // Adds a text of the labels file.
 void TX_ListTexts(COMTXI& tx, std::uint32_t position);
 
+// List A held several codes for the single-coded variable `lists.singleVar`, which has the first.
+void ReportSeveralCodes(COMTXI& tx);
+
 }  // namespace zq::engine

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "engine/core/faults.h"
+#include "engine/display/items.h"
 #include "engine/report/data_report.h"
 
 namespace zq::engine {
