@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/interpreter/interpreter.h"
+#include "engine/core/work_area.h"
+#include "engine/program/interpreter.h"
 #include "engine/report/data_report.h"
-#include "engine/report/stage_summary.h"
 #include "engine/stage/stage_setup.h"
-#include "engine/work_area.h"
+#include "engine/stage/stage_summary.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 

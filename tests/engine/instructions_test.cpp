@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/interpreter/interpreter.h"
-#include "engine/interpreter/loader.h"
+#include "engine/program/interpreter.h"
+#include "engine/program/loader.h"
 #include "engine/record/raw_columns.h"
 #include "support/test_run.h"
 

@@ -1,6 +1,6 @@
 // Random jobs of the statements that the engine does in one step, each run with those steps and
 // with the plain instructions: the data and tables files must be the same to the byte.
-#include "engine/shortcuts/shortcuts.h"
+#include "engine/core/shortcuts.h"
 
 #include <array>
 #include <numeric>

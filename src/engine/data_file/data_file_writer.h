@@ -3,7 +3,7 @@
 // describes the earlier records alone. A failure of the file is reported and aborts the run.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

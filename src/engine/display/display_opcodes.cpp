@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/faults.h"
 #include "engine/display/dialogue.h"
 #include "engine/display/items.h"
-#include "engine/display/listing.h"
 #include "engine/display/table_listing.h"
-#include "engine/interpreter/faults.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
+#include "engine/report/listing.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 

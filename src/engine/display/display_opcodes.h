@@ -1,7 +1,7 @@
 // The instructions of a display statement: its head, its items and its end.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

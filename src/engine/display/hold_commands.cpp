@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/display/dialogue.h"
-#include "engine/display/display_window.h"
 #include "engine/display/items.h"
-#include "engine/display/listing.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
+#include "engine/report/display_window.h"
+#include "engine/report/listing.h"
 #include "engine/report/record_print.h"
 #include "framework/messages/log.h"
 #include "framework/text/run_text.h"

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/display/label_texts.h"
-#include "engine/display/listing.h"
+#include "engine/core/faults.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
+#include "engine/report/label_texts.h"
+#include "engine/report/listing.h"
 #include "engine/report/number_text.h"
 #include "framework/messages/log.h"
 #include "framework/text/numbers.h"
@@ -263,6 +264,27 @@ void TX_ListTexts(COMTXI& tx, std::uint32_t position) {
     if (&part != &label.front() || !fits) ListDataRecord(tx);
     line += u' ' + part;
   }
+}
+
+void ReportSeveralCodes(COMTXI& tx) {
+  constexpr std::size_t kLetterAndNumber = 6;
+  constexpr std::size_t kCodesShown = 4;
+  Display& display = tx.display;
+  display.line.clear();
+  display.mode = tx.run.intEdit ? DisplayKind::Show : DisplayKind::List;
+  ListRecordHeader(tx);
+  CountDataError(tx);
+
+  AppendText(tx, RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
+  SelectVariable(tx, tx.lists.singleVar);
+  TX_ShowItem(tx, {.naming = Naming::SetTo});
+  const auto codes = tx.lists.a.Working();
+  for (std::size_t i = 1; i < std::min(codes.size(), kCodesShown); ++i) {
+    AppendText(tx, "+" + std::to_string(codes[i]));
+  }
+  if (codes.size() > kCodesShown) AppendText(tx, "+...");
+  FlushDisplayLine(tx);
+  TX_BumpCounter(tx, BuiltIn::XERRMS);
 }
 
 }  // namespace zq::engine

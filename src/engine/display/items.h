@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 #include "framework/text/strings.h"
 
 namespace zq::engine {
@@ -21,5 +21,8 @@ void TX_ShowItem(COMTXI& tx, ItemForm form);
 
 // Adds a text of the labels file.
 void TX_ListTexts(COMTXI& tx, std::uint32_t position);
+
+// List A held several codes for the single-coded variable `lists.singleVar`, which has the first.
+void ReportSeveralCodes(COMTXI& tx);
 
 }  // namespace zq::engine

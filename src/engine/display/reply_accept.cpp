@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/display/dialogue.h"
-#include "engine/display/display_window.h"
-#include "engine/display/label_texts.h"
 #include "engine/record/variables.h"
+#include "engine/report/display_window.h"
+#include "engine/report/label_texts.h"
 #include "formats/raw_data/punch_codes.h"
 #include "framework/messages/log.h"
 #include "framework/text/numbers.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/display/listing.h"
-#include "engine/interpreter/rounding.h"
+#include "engine/core/rounding.h"
 #include "engine/report/data_report.h"
+#include "engine/report/listing.h"
 #include "engine/report/number_text.h"
 #include "formats/code/table_directory.h"
 #include "framework/text/run_text.h"

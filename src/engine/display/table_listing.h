@@ -1,7 +1,7 @@
 // LIST of a table: its cells as a list of constants, or the values that a value table has met.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

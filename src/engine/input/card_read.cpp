@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "engine/display/listing.h"
+#include "engine/core/faults.h"
 #include "engine/input/input_files.h"
-#include "engine/interpreter/faults.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
+#include "engine/report/listing.h"
 #include "framework/messages/reports.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/core/work_area.h"
 #include "engine/raw_fields/numeric_fields.h"
-#include "engine/work_area.h"
 #include "framework/text/strings.h"
 
 namespace zq::engine {

@@ -5,8 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/faults.h"
 #include "engine/input/input_files.h"
-#include "engine/interpreter/faults.h"
 #include "engine/raw_fields/numeric_fields.h"
 #include "formats/labels/text_item.h"
 #include "formats/raw_data/text_lines.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/faults.h"
 #include "engine/input/card_read.h"
 #include "engine/input/csv_fields.h"
 #include "engine/input/csv_read.h"
 #include "engine/input/input_files.h"
 #include "engine/input/punch_files.h"
-#include "engine/interpreter/faults.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "formats/code/operands.h"

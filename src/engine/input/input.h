@@ -1,7 +1,7 @@
 // Raw data input and output, as the rest of the engine sees it.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/faults.h"
 #include "engine/input/input_files.h"
-#include "engine/interpreter/faults.h"
 #include "engine/record/raw_columns.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

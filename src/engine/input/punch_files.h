@@ -2,7 +2,7 @@
 // A file is opened at its first use in a stage; one that cannot be written fails the run.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/faults.h"
 #include "engine/interpreter/array_temporaries.h"
-#include "engine/interpreter/faults.h"
 #include "engine/interpreter/numeric_functions.h"
 #include "engine/report/data_report.h"
 #include "framework/undefined.h"

@@ -1,7 +1,7 @@
 // The evaluator of arithmetic expressions. Operators have no precedence: 1+2*3 is 9.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/faults.h"
+#include "engine/core/rounding.h"
 #include "engine/interpreter/conditions.h"
-#include "engine/interpreter/faults.h"
-#include "engine/interpreter/rounding.h"
 #include "engine/report/data_report.h"
 #include "formats/code/limits.h"
 #include "formats/code/operands.h"

@@ -2,7 +2,7 @@
 // addressed by its subscripts, which count from 1, and then read or written.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -1,10 +1,11 @@
-#include "engine/interpreter/code_lists.h"
+#include "engine/core/code_lists.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ranges>
 
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
+#include "engine/display/items.h"
 #include "engine/report/data_report.h"
 
 namespace zq::engine {

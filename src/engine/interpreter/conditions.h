@@ -2,7 +2,7 @@
 // (P OR Q) AND R.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

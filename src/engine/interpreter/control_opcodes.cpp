@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
 

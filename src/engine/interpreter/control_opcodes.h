@@ -1,7 +1,7 @@
 // The instructions that steer a record through the code, and the one that sets format options.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -1,7 +1,7 @@
 // The instructions that move numbers between the registers and the record.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

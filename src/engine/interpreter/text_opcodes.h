@@ -1,7 +1,7 @@
 // The instructions that work through the two text registers.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

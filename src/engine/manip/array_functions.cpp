@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/core/work_area.h"
 #include "engine/interpreter/numeric_functions.h"
-#include "engine/work_area.h"
 
 namespace zq::engine {
 namespace {

@@ -1,7 +1,7 @@
 // Functions of a whole table part. Undefined cells and texts take no part in any of them.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

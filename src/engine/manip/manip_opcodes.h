@@ -1,7 +1,7 @@
 // The instructions that read, combine and write parts of tables.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

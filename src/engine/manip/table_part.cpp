@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "engine/record/variables.h"
 #include "framework/messages/log.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/interpreter/rounding.h"
+#include "engine/core/rounding.h"
 #include "engine/record/raw_columns.h"
 #include "framework/text/strings.h"
 

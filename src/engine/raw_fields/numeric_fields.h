@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 #include "framework/undefined.h"
 
 namespace zq::engine {

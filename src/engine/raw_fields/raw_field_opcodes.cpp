@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/display/listing.h"
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "engine/raw_fields/numeric_fields.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
 #include "engine/report/holecounts.h"
+#include "engine/report/listing.h"
 #include "engine/report/record_print.h"
 #include "framework/messages/log.h"
 #include "framework/messages/notices.h"

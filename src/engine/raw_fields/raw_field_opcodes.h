@@ -1,7 +1,7 @@
 // The instructions that read, write, move and count the columns of the raw record.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -1,8 +1,8 @@
-#include "engine/record/counters.h"
+#include "engine/core/counters.h"
 
 #include <algorithm>
 
-#include "engine/interpreter/rounding.h"
+#include "engine/core/rounding.h"
 #include "engine/record/variables.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

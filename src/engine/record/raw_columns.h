@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/record/raw_record.h"
+#include "engine/core/raw_record.h"
 #include "formats/raw_data/punch_codes.h"
 #include "framework/files/text_files.h"
 

@@ -4,10 +4,9 @@
 #include <cinttypes>
 #include <string>
 
-#include "engine/display/items.h"
-#include "engine/display/listing.h"
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "engine/record/variables.h"
+#include "engine/report/listing.h"
 #include "framework/files/output_names.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
@@ -152,27 +151,6 @@ void ReportDataError(COMTXI& tx, RunMessage message) {
 void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter) {
   ReportDataError(tx, message);
   TX_BumpCounter(tx, counter);
-}
-
-void ReportSeveralCodes(COMTXI& tx) {
-  constexpr std::size_t kLetterAndNumber = 6;
-  constexpr std::size_t kCodesShown = 4;
-  Display& display = tx.display;
-  display.line.clear();
-  display.mode = tx.run.intEdit ? DisplayKind::Show : DisplayKind::List;
-  ListRecordHeader(tx);
-  CountDataError(tx);
-
-  AppendText(tx, RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
-  SelectVariable(tx, tx.lists.singleVar);
-  TX_ShowItem(tx, {.naming = Naming::SetTo});
-  const auto codes = tx.lists.a.Working();
-  for (std::size_t i = 1; i < std::min(codes.size(), kCodesShown); ++i) {
-    AppendText(tx, "+" + std::to_string(codes[i]));
-  }
-  if (codes.size() > kCodesShown) AppendText(tx, "+...");
-  FlushDisplayLine(tx);
-  TX_BumpCounter(tx, BuiltIn::XERRMS);
 }
 
 void CountOccurrence(COMTXI& tx, const Instruction& display) {

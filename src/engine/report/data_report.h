@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 
@@ -40,9 +40,6 @@ void ReportRejectedRecord(COMTXI& tx, int errors);
 void ReportDataError(COMTXI& tx, RunMessage message);
 // The same, counted in a built-in variable too.
 void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter);
-
-// List A held several codes for the single-coded variable `lists.singleVar`, which has the first.
-void ReportSeveralCodes(COMTXI& tx);
 
 // Count, for the list summary, that a display statement was reached, or that its condition failed.
 void CountOccurrence(COMTXI& tx, const Instruction& display);

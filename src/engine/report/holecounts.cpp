@@ -5,9 +5,9 @@
 #include <bit>
 #include <string>
 
-#include "engine/display/label_texts.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
+#include "engine/report/label_texts.h"
 #include "engine/report/number_text.h"
 #include "framework/text/numbers.h"
 #include "framework/text/strings.h"

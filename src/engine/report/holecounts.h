@@ -1,7 +1,7 @@
 // COUNT: how often each punch or character stands in each column of a range.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/listing.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
+#include "engine/report/listing.h"
 #include "platform/code_page.h"
 
 namespace zq::engine {

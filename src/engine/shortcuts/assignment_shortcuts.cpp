@@ -1,7 +1,7 @@
+#include "engine/core/shortcuts.h"
 #include "engine/input/input.h"
 #include "engine/interpreter/register_opcodes.h"
 #include "engine/raw_fields/raw_field_opcodes.h"
-#include "engine/shortcuts/shortcuts.h"
 
 namespace zq::engine {
 namespace {

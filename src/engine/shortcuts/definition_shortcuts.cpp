@@ -3,11 +3,11 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/shortcuts.h"
+#include "engine/core/work_area.h"
 #include "engine/input/csv_fields.h"
 #include "engine/raw_fields/numeric_fields.h"
 #include "engine/record/raw_columns.h"
-#include "engine/shortcuts/shortcuts.h"
-#include "engine/work_area.h"
 
 namespace zq::engine {
 namespace {

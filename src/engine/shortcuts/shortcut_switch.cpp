@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "engine/shortcuts/shortcuts.h"
+#include "engine/core/shortcuts.h"
 
 namespace zq::engine {
 namespace {

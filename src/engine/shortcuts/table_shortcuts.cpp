@@ -2,9 +2,9 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/rounding.h"
+#include "engine/core/shortcuts.h"
 #include "engine/interpreter/control_opcodes.h"
-#include "engine/interpreter/rounding.h"
-#include "engine/shortcuts/shortcuts.h"
 #include "engine/tables/cell_counter.h"
 #include "formats/data_file/record_fields.h"
 

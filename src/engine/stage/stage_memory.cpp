@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/display/label_texts.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
+#include "engine/report/label_texts.h"
 #include "framework/messages/log.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

@@ -1,7 +1,7 @@
 // The memory of a stage, and the plan of a TABLES stage's batches.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

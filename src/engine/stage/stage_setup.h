@@ -1,7 +1,7 @@
 // Prepares the next compiled stage: its files, variables, memory and code.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

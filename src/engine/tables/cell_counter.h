@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/tables/counted_table.h"
-#include "engine/work_area.h"
+#include "engine/core/counted_table.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

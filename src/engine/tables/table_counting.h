@@ -1,8 +1,8 @@
 // The instructions that count a record into a table: list A gives its rows, list B its columns.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
-#include "engine/tables/tables_store.h"
+#include "engine/core/instruction.h"
+#include "engine/core/tables_store.h"
 
 namespace zq::engine {
 

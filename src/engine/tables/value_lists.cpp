@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "framework/messages/reports.h"
 #include "platform/code_page.h"
 

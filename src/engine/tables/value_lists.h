@@ -2,8 +2,8 @@
 // in the table data just before its table.
 #pragma once
 
-#include "engine/interpreter/instruction.h"
-#include "engine/tables/tables_store.h"
+#include "engine/core/instruction.h"
+#include "engine/core/tables_store.h"
 
 namespace zq::engine {
 

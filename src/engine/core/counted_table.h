@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/interpreter/code_lists.h"
-#include "engine/interpreter/instruction.h"
-#include "engine/tables/tables_store.h"
+#include "engine/core/code_lists.h"
+#include "engine/core/instruction.h"
+#include "engine/core/tables_store.h"
 #include "formats/code/operands.h"
 
 namespace zq::engine {

@@ -1,5 +1,6 @@
-#include "engine/interpreter/loader.h"
+#include "engine/program/loader.h"
 
+#include "engine/core/faults.h"
 #include "engine/data_file/data_file_writer.h"
 #include "engine/display/display_opcodes.h"
 #include "engine/input/input.h"
@@ -7,11 +8,10 @@
 #include "engine/interpreter/array_temporaries.h"
 #include "engine/interpreter/conditions.h"
 #include "engine/interpreter/control_opcodes.h"
-#include "engine/interpreter/faults.h"
-#include "engine/interpreter/operand_checks.h"
 #include "engine/interpreter/register_opcodes.h"
 #include "engine/interpreter/text_opcodes.h"
 #include "engine/manip/manip_opcodes.h"
+#include "engine/program/operand_checks.h"
 #include "engine/raw_fields/raw_field_opcodes.h"
 #include "engine/tables/table_counting.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/record/raw_record.h"
+#include "engine/core/raw_record.h"
 #include "formats/code/code_file.h"
 #include "formats/code/limits.h"
 #include "formats/raw_data/csv_lines.h"

@@ -1,4 +1,4 @@
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -1,10 +1,10 @@
-#include "engine/tables/tables_store.h"
+#include "engine/core/tables_store.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/stage/result_files.h"
-#include "engine/work_area.h"
+#include "engine/core/result_files.h"
+#include "engine/core/work_area.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 

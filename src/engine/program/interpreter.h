@@ -2,7 +2,7 @@
 // each batch of records, a MANIP stage once.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

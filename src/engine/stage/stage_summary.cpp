@@ -1,16 +1,16 @@
-#include "engine/report/stage_summary.h"
+#include "engine/stage/stage_summary.h"
 
 #include <cinttypes>
 #include <string>
 
 #include "engine/data_file/data_file_writer.h"
 #include "engine/display/display_opcodes.h"
-#include "engine/display/listing.h"
 #include "engine/input/input_files.h"
 #include "engine/input/punch_files.h"
 #include "engine/interpreter/control_opcodes.h"
 #include "engine/report/data_report.h"
 #include "engine/report/holecounts.h"
+#include "engine/report/listing.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"
 

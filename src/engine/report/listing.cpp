@@ -1,9 +1,9 @@
-#include "engine/display/listing.h"
+#include "engine/report/listing.h"
 
 #include <string>
 
-#include "engine/display/display_window.h"
 #include "engine/report/data_report.h"
+#include "engine/report/display_window.h"
 #include "framework/files/output_names.h"
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"

@@ -1,4 +1,4 @@
-#include "engine/stage/result_files.h"
+#include "engine/core/result_files.h"
 
 #include <algorithm>
 #include <string>

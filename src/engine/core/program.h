@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/interpreter/instruction.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/interpreter/code_lists.h"
-#include "engine/interpreter/instruction.h"
-#include "engine/tables/counted_table.h"
+#include "engine/core/code_lists.h"
+#include "engine/core/counted_table.h"
+#include "engine/core/instruction.h"
 
 namespace zq::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/display/display_window.h"
+#include "engine/report/display_window.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "engine/display/label_texts.h"
+#include "engine/report/label_texts.h"
 
-#include "engine/interpreter/faults.h"
+#include "engine/core/faults.h"
 #include "framework/messages/log.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -1,7 +1,7 @@
 // The two steps that follow the code of every stage, and the closing of what they report on.
 #pragma once
 
-#include "engine/work_area.h"
+#include "engine/core/work_area.h"
 
 namespace zq::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/interpreter/operand_checks.h"
+#include "engine/program/operand_checks.h"
 
 #include "engine/interpreter/array_temporaries.h"
 #include "engine/record/variables.h"
