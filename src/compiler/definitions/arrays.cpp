@@ -3,7 +3,11 @@
 #include <limits>
 
 #include "compiler/definitions/definitions.h"
+#include "compiler/directory/variable_syntax.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/constants.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/statements.h"
 #include "compiler/work_area.h"
 

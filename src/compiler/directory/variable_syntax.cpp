@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "compiler/code/emitter.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/constants.h"
 #include "compiler/expressions/operands.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/display_statements.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -1,5 +1,8 @@
 #include "compiler/expressions/constants.h"
 
+#include "compiler/code/emitter.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/numbers.h"
 #include "framework/text/run_text.h"

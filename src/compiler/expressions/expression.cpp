@@ -3,10 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "compiler/code/emitter.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variable_syntax.h"
 #include "compiler/expressions/constants.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

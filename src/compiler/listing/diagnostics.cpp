@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "compiler/listing/listing.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"

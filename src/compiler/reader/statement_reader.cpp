@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 #include "preproc/preprocessor.h"

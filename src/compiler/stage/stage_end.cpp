@@ -1,8 +1,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/code/positions.h"
+#include "compiler/listing/cross_reference.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/stage/stage.h"
 #include "compiler/stage/stage_records.h"
+#include "compiler/texts/label_writer.h"
 #include "compiler/texts/text_check.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"

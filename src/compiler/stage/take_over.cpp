@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <span>
 
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variables.h"
+#include "compiler/listing/diagnostics.h"
 #include "compiler/stage/stage.h"
+#include "compiler/texts/label_writer.h"
 #include "compiler/work_area.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"

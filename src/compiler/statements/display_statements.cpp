@@ -1,9 +1,18 @@
 #include "compiler/statements/display_statements.h"
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
 #include "compiler/conditions/condition.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variable_syntax.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/constants.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/statements.h"
+#include "compiler/texts/label_writer.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -4,9 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
+#include "compiler/directory/variable_syntax.h"
 #include "compiler/expressions/constants.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/statements.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "formats/code/limits.h"
 #include "framework/text/strings.h"

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/code/positions.h"
 #include "compiler/expressions/constants.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/display_statements.h"
 #include "compiler/statements/record_statements.h"
 #include "compiler/statements/statements.h"

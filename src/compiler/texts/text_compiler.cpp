@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "compiler/expressions/constants.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/texts/label_controls.h"
+#include "compiler/texts/label_writer.h"
 #include "compiler/work_area.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

@@ -2,6 +2,16 @@
 
 #include <vector>
 
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variable_syntax.h"
+#include "compiler/directory/variables.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/texts/label_writer.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 
