@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "compiler/classifier.h"
 #include "compiler/code/format_settings.h"
 #include "compiler/compile_start.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/listing/listing.h"
-#include "compiler/reader/classifier.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/stage/stage.h"
 #include "compiler/statements/statements.h"

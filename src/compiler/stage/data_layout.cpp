@@ -4,12 +4,12 @@
 #include <limits>
 #include <utility>
 
+#include "compiler/classifier.h"
 #include "compiler/code/emitter.h"
 #include "compiler/code/format_settings.h"
 #include "compiler/directory/variables.h"
 #include "compiler/expressions/constants.h"
 #include "compiler/listing/diagnostics.h"
-#include "compiler/reader/classifier.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/texts/label_writer.h"
 #include "compiler/texts/text_compiler.h"

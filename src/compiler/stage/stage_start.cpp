@@ -2,11 +2,11 @@
 #include <string>
 #include <utility>
 
+#include "compiler/classifier.h"
 #include "compiler/code/emitter.h"
 #include "compiler/code/format_settings.h"
 #include "compiler/directory/variables.h"
 #include "compiler/listing/diagnostics.h"
-#include "compiler/reader/classifier.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/stage/data_layout.h"
 #include "compiler/stage/stage.h"

@@ -1,4 +1,4 @@
-#include "compiler/reader/classifier.h"
+#include "compiler/classifier.h"
 
 #include <string_view>
 
