@@ -8,7 +8,7 @@
 #include "compiler/expressions/constants.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/statement_reader.h"
-#include "compiler/statements/statements.h"
+#include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

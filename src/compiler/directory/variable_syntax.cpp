@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compiler/code/display_item.h"
 #include "compiler/code/emitter.h"
 #include "compiler/directory/variables.h"
 #include "compiler/expressions/constants.h"
@@ -9,7 +10,6 @@
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/names.h"
 #include "compiler/reader/statement_reader.h"
-#include "compiler/statements/display_statements.h"
 #include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"

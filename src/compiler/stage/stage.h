@@ -27,6 +27,9 @@ void rtstend(COMRTI& rt);
 // current as sound as it was.
 void ReportMisplaced(COMRTI& rt, RunMessage diagnostic);
 
+// Fails the statement in any other stage.
+[[nodiscard]] int RequireDataStage(COMRTI& rt);
+
 // Names the compiler's progress on the status line.
 void ShowStep(COMRTI& rt, std::string_view step);
 

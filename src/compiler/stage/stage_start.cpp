@@ -164,4 +164,8 @@ void rtstage(COMRTI& rt) {
   }
 }
 
+int RequireDataStage(COMRTI& rt) {
+  return rt.stage.type == StageType::Data ? 0 : Fail(rt, RunMessage::StatementNotInThisStage);
+}
+
 }  // namespace zq::compiler

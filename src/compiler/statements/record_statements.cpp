@@ -11,7 +11,7 @@
 #include "compiler/expressions/loads.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/statement_reader.h"
-#include "compiler/statements/statements.h"
+#include "compiler/stage/stage.h"
 #include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "formats/code/limits.h"
