@@ -5,8 +5,8 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/code/positions.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/texts/label_writer.h"
 #include "compiler/work_area.h"

@@ -6,9 +6,9 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/conditions/tests.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"

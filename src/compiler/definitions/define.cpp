@@ -4,12 +4,12 @@
 #include "compiler/definitions/definitions.h"
 #include "compiler/directory/variable_syntax.h"
 #include "compiler/directory/variables.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 

@@ -5,10 +5,10 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/directory/variable_syntax.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 

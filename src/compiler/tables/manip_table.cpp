@@ -6,11 +6,11 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/directory/tables.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/tables/table_definition.h"
 #include "compiler/texts/label_writer.h"

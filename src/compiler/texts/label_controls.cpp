@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "compiler/code/format_settings.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 

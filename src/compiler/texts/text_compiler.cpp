@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "compiler/expressions/constants.h"
 #include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/texts/label_controls.h"
 #include "compiler/texts/label_writer.h"

@@ -1,4 +1,4 @@
-#include "compiler/expressions/constants.h"
+#include "compiler/reader/constants.h"
 
 #include "compiler/code/emitter.h"
 #include "compiler/listing/diagnostics.h"
