@@ -7,6 +7,7 @@
 #include "compiler/code/emitter.h"
 #include "compiler/conditions/tests.h"
 #include "compiler/directory/variable_syntax.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
 #include "compiler/listing/diagnostics.h"

@@ -6,6 +6,7 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/conditions/tests.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"

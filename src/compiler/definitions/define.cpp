@@ -6,6 +6,7 @@
 #include "compiler/directory/variables.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/functions.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
 #include "compiler/listing/diagnostics.h"

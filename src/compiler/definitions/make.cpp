@@ -5,6 +5,7 @@
 #include "compiler/code/emitter.h"
 #include "compiler/definitions/definitions.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
