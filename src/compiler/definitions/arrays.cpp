@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "compiler/definitions/definitions.h"
-#include "compiler/directory/variable_syntax.h"
 #include "compiler/directory/variables.h"
+#include "compiler/expressions/variable_syntax.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"

@@ -5,10 +5,10 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/directory/tables.h"
-#include "compiler/directory/variable_syntax.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
+#include "compiler/expressions/variable_syntax.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"

@@ -6,8 +6,8 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/code/positions.h"
-#include "compiler/directory/variable_syntax.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/expressions/variable_syntax.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"

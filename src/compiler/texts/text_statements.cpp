@@ -4,8 +4,8 @@
 
 #include "compiler/code/format_settings.h"
 #include "compiler/directory/tables.h"
-#include "compiler/directory/variable_syntax.h"
 #include "compiler/directory/variables.h"
+#include "compiler/expressions/variable_syntax.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/listing/listing.h"
 #include "compiler/reader/names.h"

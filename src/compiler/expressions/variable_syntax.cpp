@@ -1,4 +1,4 @@
-#include "compiler/directory/variable_syntax.h"
+#include "compiler/expressions/variable_syntax.h"
 
 #include <algorithm>
 
