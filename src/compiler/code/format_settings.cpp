@@ -5,10 +5,10 @@
 
 #include "compiler/code/emitter.h"
 #include "compiler/code/positions.h"
+#include "compiler/labels/label_writer.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
-#include "compiler/texts/label_writer.h"
 #include "compiler/work_area.h"
 #include "formats/code/limits.h"
 #include "framework/text/strings.h"

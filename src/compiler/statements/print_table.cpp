@@ -4,12 +4,12 @@
 #include "compiler/code/emitter.h"
 #include "compiler/code/format_settings.h"
 #include "compiler/directory/tables.h"
+#include "compiler/labels/label_writer.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/names.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/statements/statements.h"
-#include "compiler/texts/label_writer.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "compiler/labels/label_writer.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/texts/label_controls.h"
-#include "compiler/texts/label_writer.h"
 #include "compiler/work_area.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "compiler/texts/label_writer.h"
+#include "compiler/labels/label_writer.h"
 #include "compiler/work_area/text_kinds.h"
 
 namespace zq::compiler {
