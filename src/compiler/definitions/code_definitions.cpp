@@ -12,11 +12,11 @@
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/variable_syntax.h"
 #include "compiler/labels/label_writer.h"
+#include "compiler/labels/text_fields.h"
 #include "compiler/listing/diagnostics.h"
 #include "compiler/listing/listing.h"
 #include "compiler/reader/statement_reader.h"
 #include "compiler/texts/text_compiler.h"
-#include "compiler/texts/text_statements.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 
