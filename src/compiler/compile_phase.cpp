@@ -10,7 +10,7 @@
 #include "compiler/reader/statement_reader.h"
 #include "compiler/stage/stage.h"
 #include "compiler/statements/statements.h"
-#include "compiler/texts/text_statements.h"
+#include "compiler/text_statements.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 #include "preproc/preprocessor.h"

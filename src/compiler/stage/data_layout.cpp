@@ -12,8 +12,8 @@
 #include "compiler/listing/diagnostics.h"
 #include "compiler/reader/constants.h"
 #include "compiler/reader/statement_reader.h"
+#include "compiler/text_statements.h"
 #include "compiler/texts/text_compiler.h"
-#include "compiler/texts/text_statements.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/texts/text_statements.h"
+#include "compiler/text_statements.h"
 
 #include <vector>
 
