@@ -1,4 +1,4 @@
-// The kinds of statement, and the step from one statement to the next.
+// The step from one statement to the next.
 #pragma once
 
 namespace zq::compiler {
