@@ -72,9 +72,6 @@ inline bool IsOneOf(char c, std::string_view characters) {
 // Whether the current character opens a label text.
 inline bool AtQuote(const COMRTI& rt) { return Current(rt) == '\'' || Current(rt) == '"'; }
 
-// The last characters delivered, for a diagnostic.
-std::string RecentCharacters(const COMRTI& rt);
-
 // Lists the rest of the script, which is not compiled: the comments that follow its last
 // character, or whatever follows a stage that ends it.
 void ListRemainingLines(COMRTI& rt);

@@ -32,6 +32,10 @@ struct SourceLine {
   std::vector<LinePiece> pieces;
 };
 
+// The most characters that a diagnostic shows of those read last; the reader keeps at least as
+// many.
+inline constexpr std::size_t kRecentCharacters = 50;
+
 struct Reader {
   SourceLine line;               // Holds the current character.
   std::size_t column = 0;        // Of the current character.
