@@ -15,8 +15,8 @@
 
 #include "framework/run_context.h"
 #include "platform/database.h"
+#include "preproc/directory_lookups.h"
 #include "preproc/named_limits.h"
-#include "preproc/preprocessor.h"
 #include "preproc/source_position.h"
 
 namespace zq::preproc {

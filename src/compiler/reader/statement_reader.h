@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/messages/catalogues.h"
-#include "preproc/preprocessor.h"
+#include "preproc/escape_character.h"
 
 namespace zq::compiler {
 
