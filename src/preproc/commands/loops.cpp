@@ -1,4 +1,4 @@
-#include "preproc/commands/loops.h"
+#include "preproc/loops.h"
 
 #include <algorithm>
 #include <utility>
