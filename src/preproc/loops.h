@@ -19,7 +19,4 @@ void PPGoRound(ZQPPVARS& pp);
 // Reports a *PUSH or *POP that the innermost loop, which is ending, has left unmatched.
 [[nodiscard]] int PPCheckPushLevel(ZQPPVARS& pp);
 
-// The query of the innermost running table loop that has this index, or null.
-const TableCursor* RunningCursor(const ZQPPVARS& pp, const PPIndex& index);
-
 }  // namespace zq::preproc

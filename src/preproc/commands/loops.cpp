@@ -76,13 +76,6 @@ int PPCheckPushLevel(ZQPPVARS& pp) {
   return PPFail(pp, ScriptError::FaultyStackLevel);
 }
 
-const TableCursor* RunningCursor(const ZQPPVARS& pp, const PPIndex& index) {
-  for (auto loop = pp.loops.rbegin(); loop != pp.loops.rend(); ++loop) {
-    if (loop->index == &index && loop->cursor) return loop->cursor.get();
-  }
-  return nullptr;
-}
-
 // *DO name "=" first ":" last [":" step]
 int PPDo(ZQPPVARS& pp) {
   PPIndex* index = PPReadTarget(pp, Purpose::Plain);
