@@ -6,6 +6,12 @@
 
 namespace zq::preproc {
 
+// The innermost running loop that has the index, or null.
+PPLoop* InnermostLoopOf(ZQPPVARS& pp, const PPIndex& index);
+
+// Whether a *PUSH since the loop began has saved its index.
+bool IndexIsPushed(const ZQPPVARS& pp, const PPLoop& loop);
+
 // Reads the name of an index that is about to be given a value. That of a running loop is refused,
 // unless a *PUSH has saved it since the loop began.
 PPIndex* PPReadTarget(ZQPPVARS& pp, Purpose purpose);
