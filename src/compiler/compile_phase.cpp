@@ -2,9 +2,15 @@
 
 #include <string>
 
+#include "compiler/classifier.h"
+#include "compiler/code/format_settings.h"
 #include "compiler/compile_start.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/stage/stage.h"
 #include "compiler/statements/statements.h"
+#include "compiler/text_statements.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 #include "preproc/preprocessor.h"

@@ -1,5 +1,10 @@
 #include "compiler/compile_start.h"
 
+#include "compiler/code/emitter.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variables.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/listing.h"
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
 #include "framework/files/internal_files.h"

@@ -1,6 +1,5 @@
-// The compile phase's work area. It includes the header of each topic that keeps state in it, and
-// so gives a statement compiler the whole shared vocabulary: reader, diagnostics, emitter,
-// positions, format settings, directories and texts.
+// The compile phase's work area: the state that the statement compilers share, as plain types. The
+// functions that work on each part of it are declared in the rooms that do that work.
 //
 // A compiler routine that finds a fault calls Fail() and returns -1 (or nothing); its callers pass
 // that up, and the classifier reports the fault and skips the rest of the statement.
@@ -11,22 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "compiler/code/emitter.h"
-#include "compiler/code/format_settings.h"
-#include "compiler/code/positions.h"
-#include "compiler/directory/tables.h"
-#include "compiler/directory/variable_syntax.h"
-#include "compiler/directory/variables.h"
-#include "compiler/listing/cross_reference.h"
-#include "compiler/listing/diagnostics.h"
-#include "compiler/listing/listing.h"
-#include "compiler/reader/classifier.h"
-#include "compiler/reader/names.h"
-#include "compiler/reader/statement_reader.h"
-#include "compiler/stage/data_layout.h"
-#include "compiler/texts/label_writer.h"
-#include "compiler/texts/text_compiler.h"
-#include "compiler/texts/text_statements.h"
+#include "compiler/work_area/code_state.h"
+#include "compiler/work_area/cross_reference_state.h"
+#include "compiler/work_area/data_layout_state.h"
+#include "compiler/work_area/diagnostic_counts.h"
+#include "compiler/work_area/format_state.h"
+#include "compiler/work_area/labels_state.h"
+#include "compiler/work_area/positions_state.h"
+#include "compiler/work_area/source_state.h"
+#include "compiler/work_area/statement_kinds.h"
+#include "compiler/work_area/table_state.h"
+#include "compiler/work_area/text_defaults.h"
+#include "compiler/work_area/variable_state.h"
 #include "formats/code/code_file.h"
 #include "formats/code/operands.h"
 #include "framework/run_context.h"

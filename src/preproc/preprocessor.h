@@ -4,35 +4,15 @@
 // stop flag. Every command is carried out exactly once, however far a caller looks ahead.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/run_context.h"
+#include "preproc/directory_lookups.h"
 #include "preproc/source_position.h"
 
 namespace zq::preproc {
-
-// Takes any special meaning from the character after it.
-inline constexpr char kBackquote = '`';
-
-struct DirectoryAnswer {
-  enum class Status { Found, NotDefined, DirectoryEmpty };
-  Status status = Status::DirectoryEmpty;
-  std::int32_t value = 0;
-};
-
-// What %ITEMS, %ROWS and %COLS ask of the compiler's directories as they stand at that moment. The
-// name comes in upper case, without its "$" or "#", and is not cut to any length. A look-up that is
-// not given counts as an empty directory.
-struct DirectoryLookups {
-  using Lookup = std::function<DirectoryAnswer(std::string_view name)>;
-  Lookup variableItems;
-  Lookup tableRows;
-  Lookup tableColumns;
-};
 
 // Makes the state when the run has none yet and starts reading `run.scriptPath`. The look-ups must
 // stay callable until PPFreeState. Returns -1 after a report, also for an empty script.

@@ -7,8 +7,6 @@
 #include "framework/messages/reports.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"
-#include "preproc/commands/loops.h"
-#include "preproc/reader/sources.h"
 #include "preproc/text_rules.h"
 
 namespace zq::preproc {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zq::preproc {
 
@@ -34,5 +35,11 @@ struct SourcePosition {
 
   bool InFile() const { return source > kNoSource; }
 };
+
+// What is left to read of the text.
+inline std::string_view UnreadText(const SourcePosition& place) {
+  if (place.offset >= place.end) return {};
+  return {place.text->data() + place.offset, place.end - place.offset};
+}
 
 }  // namespace zq::preproc

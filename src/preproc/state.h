@@ -15,8 +15,8 @@
 
 #include "framework/run_context.h"
 #include "platform/database.h"
+#include "preproc/directory_lookups.h"
 #include "preproc/named_limits.h"
-#include "preproc/preprocessor.h"
 #include "preproc/source_position.h"
 
 namespace zq::preproc {
@@ -178,5 +178,18 @@ struct ZQPPVARS {
 
 // The run's state, made on first use.
 ZQPPVARS& PPAllocState(RunContext& run);
+
+// The source of that number, from 1.
+inline const PPSource& SourceOf(const ZQPPVARS& pp, int source) {
+  return pp.sources.entries[static_cast<std::size_t>(source) - 1];
+}
+
+// The query of the innermost running table loop that has this index, or null.
+inline const TableCursor* RunningCursor(const ZQPPVARS& pp, const PPIndex& index) {
+  for (auto loop = pp.loops.rbegin(); loop != pp.loops.rend(); ++loop) {
+    if (loop->index == &index && loop->cursor) return loop->cursor.get();
+  }
+  return nullptr;
+}
 
 }  // namespace zq::preproc

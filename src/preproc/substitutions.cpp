@@ -5,10 +5,10 @@
 
 #include "framework/text/strings.h"
 #include "preproc/arithmetic.h"
-#include "preproc/commands/loops.h"
 #include "preproc/data_items.h"
 #include "preproc/database/database_commands.h"
 #include "preproc/indexes.h"
+#include "preproc/loops.h"
 #include "preproc/reader/reader.h"
 #include "preproc/report.h"
 #include "preproc/text_rules.h"

@@ -5,6 +5,9 @@
 #include <cinttypes>
 #include <string>
 
+#include "compiler/code/format_settings.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "formats/code/limits.h"
 #include "framework/text/strings.h"

@@ -17,22 +17,6 @@ struct COMRTI;
 
 using OptionPairs = std::vector<OptionPair>;
 
-struct RunFormats {
-  // The names of IGNORE, in upper case: an option's code, or "%" and a special text's name.
-  std::vector<std::string> ignored;
-  // The options as they were before the current table statement, whose end brings them back.
-  std::optional<FormatOptions> beforeTable;
-  std::uint32_t runWideRecord = 0;  // The option record of tables without settings of their own.
-  bool runWideRecordStale = false;
-};
-
-struct StageFormats {
-  FormatOptions stageOptions;  // The execution options as last emitted.
-  int setNumber = 0;
-  bool emitPending = false;  // A FORMAT= statement has not reached the code yet.
-  bool changedTlt = false;
-};
-
 // option { "/" option }, up to ")", "," or ">", which stays current. The first sets the run's
 // options; the second only returns the settings.
 [[nodiscard]] int rtfmt(COMRTI& rt);

@@ -4,6 +4,13 @@
 #include <cinttypes>
 #include <utility>
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/listing/cross_reference.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

@@ -4,10 +4,15 @@
 #include <string_view>
 #include <utility>
 
+#include "compiler/code/emitter.h"
 #include "compiler/conditions/tests.h"
-#include "compiler/expressions/constants.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "compiler/code/emitter.h"
 #include "compiler/conditions/tests.h"
-#include "compiler/expressions/constants.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 #include "framework/undefined.h"

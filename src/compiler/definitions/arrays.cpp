@@ -3,8 +3,12 @@
 #include <limits>
 
 #include "compiler/definitions/definitions.h"
-#include "compiler/expressions/constants.h"
-#include "compiler/statements/statements.h"
+#include "compiler/directory/variables.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

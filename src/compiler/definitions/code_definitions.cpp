@@ -4,10 +4,19 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/code/emitter.h"
 #include "compiler/conditions/condition.h"
 #include "compiler/definitions/definitions.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/labels/text_fields.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

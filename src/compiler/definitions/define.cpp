@@ -1,11 +1,17 @@
 // DEFINE, and its values that are numbers, texts or fields.
 
+#include "compiler/code/emitter.h"
 #include "compiler/definitions/definitions.h"
-#include "compiler/expressions/constants.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/functions.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

@@ -2,10 +2,14 @@
 
 #include <bit>
 
+#include "compiler/code/emitter.h"
 #include "compiler/definitions/definitions.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

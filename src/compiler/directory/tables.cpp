@@ -1,5 +1,9 @@
 #include "compiler/directory/tables.h"
 
+#include "compiler/listing/cross_reference.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -9,20 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compiler/reader/statement_reader.h"
 #include "formats/code/table_directory.h"
 
 namespace zq::compiler {
 
 struct COMRTI;
-
-struct TableDirectory {
-  std::vector<TableDirEntry> entries;  // Table n at index n - 1.
-  std::vector<SourcePlace> definedAt;  // Of the statement that defined each; none taken over.
-  std::unordered_map<std::string, int> byName;  // Numbers by upper-case name.
-  int takenOver = 0;                            // From the run named by ITF=; they come first.
-  std::int64_t countSpace = 1;                  // The next free byte of the table data.
-};
 
 // Each of these three counts as a use for the cross reference. Adding returns -1 after aborting
 // the compile; an update needs a table that exists.

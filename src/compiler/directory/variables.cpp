@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 
+#include "compiler/labels/text_fields.h"
+#include "compiler/listing/cross_reference.h"
+#include "compiler/listing/diagnostics.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/directory/tables.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

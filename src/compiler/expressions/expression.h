@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "compiler/directory/variable_syntax.h"
+#include "compiler/expressions/variable_syntax.h"
 
 namespace zq::compiler {
 

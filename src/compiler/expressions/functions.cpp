@@ -3,9 +3,12 @@
 #include <bit>
 #include <string_view>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/expressions/literals.h"
 #include "compiler/expressions/loads.h"
 #include "compiler/expressions/table_parts.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

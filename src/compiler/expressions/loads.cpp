@@ -1,5 +1,6 @@
 #include "compiler/expressions/loads.h"
 
+#include "compiler/code/emitter.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

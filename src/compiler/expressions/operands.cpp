@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "compiler/directory/variable_syntax.h"
+#include "compiler/expressions/variable_syntax.h"
 #include "formats/code/instruction_set.h"
 #include "formats/code/operands.h"
 #include "formats/raw_data/punch_codes.h"

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/directory/tables.h"
 #include "compiler/expressions/operands.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <utility>
 
+#include "compiler/listing/listing.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

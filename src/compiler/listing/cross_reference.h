@@ -8,18 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compiler/work_area/cross_reference_state.h"
+
 namespace zq::compiler {
 
 struct COMRTI;
-
-// No line follows itself.
-using LineList = std::vector<std::int64_t>;
-
-struct CrossReference {
-  // By upper-case name, because a variable's number changes from stage to stage.
-  std::unordered_map<std::string, LineList> variables;
-  std::unordered_map<int, LineList> tables;  // By number.
-};
 
 // Each notes a use on the current line, under XREF.
 void NoteVariableUse(COMRTI& rt, std::string_view name);

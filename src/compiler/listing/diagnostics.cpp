@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "compiler/listing/listing.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"
@@ -12,6 +13,17 @@
 
 namespace zq::compiler {
 namespace {
+
+// The last characters delivered, for a diagnostic.
+std::string RecentCharacters(const COMRTI& rt) {
+  std::string_view recent = rt.reader.recentChars;
+  recent.remove_prefix(recent.size() - std::min(recent.size(), kRecentCharacters));
+  if (rt.run.zqvars.utf8Text) {
+    while (!recent.empty() && IsContinuationByte(recent.front())) recent.remove_prefix(1);
+    while (!IsUtf8Text(recent)) recent.remove_suffix(1);  // A character that is only half read.
+  }
+  return std::string(recent);
+}
 
 // How much of the line the log shows beyond the current character when there is no listing.
 constexpr std::size_t kShownAhead = 20;

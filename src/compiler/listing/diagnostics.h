@@ -13,14 +13,6 @@ namespace zq::compiler {
 struct COMRTI;
 struct SourcePlace;
 
-// Of one stage.
-struct DiagnosticCounts {
-  int errorCount = 0;
-  int warningCount = 0;
-  Severity level = Severity::None;
-  std::int64_t lastErrorLine = 0;
-};
-
 // Reports the diagnostic now; the statement goes on.
 void rterror(COMRTI& rt, RunMessage diagnostic);
 

@@ -1,5 +1,7 @@
 #include "compiler/reader/names.h"
 
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

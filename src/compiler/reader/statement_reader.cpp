@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 #include "preproc/preprocessor.h"
@@ -12,7 +14,6 @@ namespace zq::compiler {
 namespace {
 
 constexpr std::size_t kLongestLine = 3000;
-constexpr std::size_t kRecentCharacters = 50;
 
 // A tab counts as a blank, unless a backquote protects it.
 void TabsToBlanks(std::string& text) {
@@ -239,16 +240,6 @@ int rtexpect(COMRTI& rt, char wanted, RunMessage otherwise) {
 
 int EndStatement(COMRTI& rt) {
   return rtexpect(rt, ',', RunMessage::StatementNotTerminatedProperly);
-}
-
-std::string RecentCharacters(const COMRTI& rt) {
-  std::string_view recent = rt.reader.recentChars;
-  recent.remove_prefix(recent.size() - std::min(recent.size(), kRecentCharacters));
-  if (rt.run.zqvars.utf8Text) {
-    while (!recent.empty() && IsContinuationByte(recent.front())) recent.remove_prefix(1);
-    while (!IsUtf8Text(recent)) recent.remove_suffix(1);  // A character that is only half read.
-  }
-  return std::string(recent);
 }
 
 void ListRemainingLines(COMRTI& rt) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/messages/catalogues.h"
-#include "preproc/preprocessor.h"
+#include "preproc/escape_character.h"
 
 namespace zq::compiler {
 
@@ -22,43 +22,6 @@ struct COMRTI;
 
 inline constexpr char kEndOfInput = '\x1A';
 using preproc::kBackquote;
-
-// Where a line of the script came from: its file and its number there. A line of substituted text
-// has no file.
-struct SourcePlace {
-  std::string source;
-  std::int64_t line = 0;
-};
-
-// One line as the pre-processor delivered it. A line of text too long for one such line comes in
-// several, which are listed one by one but read as one.
-struct LinePiece {
-  std::size_t start = 0;    // In the text of its SourceLine.
-  std::int64_t number = 0;  // Among all the lines that the pre-processor has delivered.
-  bool tooLong = false;
-};
-
-struct SourceLine {
-  std::string text;    // Its pieces as listed, joined, with one blank appended.
-  std::string source;  // The file it came from; empty for substituted text.
-  std::int64_t sourceLine = 0;
-  std::int64_t number = 0;  // Of the piece that holds the current character, else of the first.
-  std::vector<LinePiece> pieces;
-};
-
-struct Reader {
-  SourceLine line;               // Holds the current character.
-  std::size_t column = 0;        // Of the current character.
-  std::size_t piecesListed = 0;  // Of the line.
-  std::size_t pieceStart = 0;    // Of the piece that holds the current character.
-  std::size_t end = 0;           // Of the line, or where its comment starts.
-  std::deque<SourceLine> ahead;  // Looked into but not yet entered.
-  std::int64_t lineCount = 0;    // Lines taken from the pre-processor.
-  bool endOfInput = false;       // The pre-processor has no more.
-  char rawChar = ' ';            // The current character as written ...
-  char currentChar = ' ';        // ... and in upper case.
-  std::string recentChars;       // Ends with the characters delivered last.
-};
 
 enum class ReadMode { NextChar, NextNonBlank };
 
@@ -108,9 +71,6 @@ inline bool IsOneOf(char c, std::string_view characters) {
 
 // Whether the current character opens a label text.
 inline bool AtQuote(const COMRTI& rt) { return Current(rt) == '\'' || Current(rt) == '"'; }
-
-// The last characters delivered, for a diagnostic.
-std::string RecentCharacters(const COMRTI& rt);
 
 // Lists the rest of the script, which is not compiled: the comments that follow its last
 // character, or whatever follows a stage that ends it.

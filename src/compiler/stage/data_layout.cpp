@@ -4,7 +4,16 @@
 #include <limits>
 #include <utility>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/classifier.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/variables.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/text_statements.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -27,6 +27,9 @@ void rtstend(COMRTI& rt);
 // current as sound as it was.
 void ReportMisplaced(COMRTI& rt, RunMessage diagnostic);
 
+// Fails the statement in any other stage.
+[[nodiscard]] int RequireDataStage(COMRTI& rt);
+
 // Names the compiler's progress on the status line. A step's text is what the run shows there, so
 // it stays as it is. Its first digit says how far the compile has come (1 as it starts, 2 as a
 // stage starts, 3 as a stage ends, 4 as the compile ends), and what follows it the place within

@@ -1,6 +1,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/code/positions.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/cross_reference.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/stage/stage.h"
 #include "compiler/stage/stage_records.h"
 #include "compiler/texts/text_check.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/code/emitter.h"
 #include "compiler/work_area.h"
 #include "framework/files/paths.h"
 #include "platform/file_system.h"

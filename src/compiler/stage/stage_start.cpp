@@ -2,6 +2,13 @@
 #include <string>
 #include <utility>
 
+#include "compiler/classifier.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/variables.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/stage/data_layout.h"
 #include "compiler/stage/stage.h"
 #include "compiler/stage/take_over.h"
 #include "compiler/work_area.h"
@@ -155,6 +162,10 @@ void rtstage(COMRTI& rt) {
   } else {
     rtclass(rt);
   }
+}
+
+int RequireDataStage(COMRTI& rt) {
+  return rt.stage.type == StageType::Data ? 0 : Fail(rt, RunMessage::StatementNotInThisStage);
 }
 
 }  // namespace zq::compiler

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <span>
 
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variables.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
 #include "compiler/stage/stage.h"
 #include "compiler/work_area.h"
 #include "framework/files/internal_files.h"

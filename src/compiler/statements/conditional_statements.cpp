@@ -1,9 +1,13 @@
 // IF and UNLESS, their blocks, and FILTER. Each is a forward jump, taken when its condition fails.
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
 #include "compiler/conditions/condition.h"
 #include "compiler/definitions/definitions.h"
-#include "compiler/expressions/constants.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/display_statements.h"
 #include "compiler/statements/statements.h"
 #include "compiler/work_area.h"

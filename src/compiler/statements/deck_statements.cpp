@@ -3,6 +3,10 @@
 
 #include <string_view>
 
+#include "compiler/directory/tables.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/statements.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"

@@ -1,9 +1,19 @@
 #include "compiler/statements/display_statements.h"
 
+#include "compiler/code/display_item.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
 #include "compiler/conditions/condition.h"
-#include "compiler/expressions/constants.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/loads.h"
-#include "compiler/statements/statements.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/stage/stage.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 
@@ -170,13 +180,6 @@ int CompileCheck(COMRTI& rt) {
   OBJECT(rt, Opcode::OP_DISPLAYEND);
   rtposiPlace(rt, Label::Check);
   return 0;
-}
-
-Words DisplayItem(const Variable& item) {
-  if (!item.IsLocation()) return Pack(Opcode::OP_SHOWVAR, item.number, false, false);
-  const bool field = item.type == VarType::Field;
-  return Pack(Opcode::OP_SHOWLOC, field ? ShownLocation::Field : ShownLocation::Column,
-              Long{item.location}, Long{field ? item.locationWidth : 0});
 }
 
 }  // namespace zq::compiler

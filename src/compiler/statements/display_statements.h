@@ -17,7 +17,4 @@ namespace zq::compiler {
 // CHECK lists everything that its condition names when the condition is false.
 [[nodiscard]] int CompileCheck(COMRTI& rt);
 
-// The instruction that shows a variable or a data location.
-Words DisplayItem(const Variable& item);
-
 }  // namespace zq::compiler

@@ -1,7 +1,14 @@
 // PRINTTABLE: one instruction for the printer, with the table's name and settings for this
 // printing.
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/tables.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/statements/statements.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"

@@ -4,9 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
 #include "compiler/expressions/loads.h"
-#include "compiler/statements/statements.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/stage/stage.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "formats/code/limits.h"
 #include "framework/text/strings.h"

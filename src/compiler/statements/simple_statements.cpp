@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/code/positions.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/stage/stage.h"
 #include "compiler/statements/display_statements.h"
 #include "compiler/statements/record_statements.h"
 #include "compiler/statements/statements.h"
@@ -212,10 +218,6 @@ int CompileUpToComma(COMRTI& rt) {
 int rtsimple(COMRTI& rt) {
   if (rt.statementCode == Statement::Format) return CompileFormatStatement(rt);
   return CompileUpToComma(rt) != 0 ? -1 : EndStatement(rt);
-}
-
-int RequireDataStage(COMRTI& rt) {
-  return rt.stage.type == StageType::Data ? 0 : Fail(rt, RunMessage::StatementNotInThisStage);
 }
 
 }  // namespace zq::compiler

@@ -15,7 +15,4 @@ struct COMRTI;
 // DECK, SLIDE and SH.
 [[nodiscard]] int rtdeck(COMRTI& rt);
 
-// Fails the statement in any other stage.
-[[nodiscard]] int RequireDataStage(COMRTI& rt);
-
 }  // namespace zq::compiler

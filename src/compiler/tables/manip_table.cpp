@@ -4,11 +4,17 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/directory/tables.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/functions.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/tables/table_definition.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "formats/code/limits.h"
 

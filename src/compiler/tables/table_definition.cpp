@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/tables.h"
+#include "compiler/labels/text_fields.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/messages/reports.h"
 

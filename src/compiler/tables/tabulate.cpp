@@ -5,8 +5,13 @@
 #include <utility>
 #include <variant>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/emitter.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/loads.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/tables/table_definition.h"
 #include "compiler/work_area.h"
 #include "framework/code_frames.h"

@@ -2,7 +2,10 @@
 
 #include <string_view>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/format_settings.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

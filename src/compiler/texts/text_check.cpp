@@ -1,5 +1,9 @@
 #include "compiler/texts/text_check.h"
 
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/variables.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
 #include "compiler/work_area.h"
 
 namespace zq::compiler {

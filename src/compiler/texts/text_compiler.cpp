@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/texts/label_controls.h"
 #include "compiler/work_area.h"
 #include "framework/text/run_text.h"

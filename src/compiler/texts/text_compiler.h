@@ -6,47 +6,12 @@
 #include <initializer_list>
 #include <optional>
 
-#include "compiler/texts/label_writer.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/work_area/text_kinds.h"
 
 namespace zq::compiler {
 
 struct COMRTI;
-
-// What a text is for. The first three are lists of items.
-enum class TextKind {
-  FL,
-  V,
-  H,
-  VT,
-  HT,
-  BT,
-  FT,
-  IT,
-  Special,
-  Display,  // Of LIST, SHOW, CHECK and the dialogue statements.
-  Count,
-  Tex,
-  Identifier,
-  CsvHeader,
-};
-
-class TextKinds {
- public:
-  constexpr TextKinds() = default;
-  constexpr TextKinds(std::initializer_list<TextKind> kinds) {
-    for (const TextKind kind : kinds) bits_ |= 1U << static_cast<unsigned>(kind);
-  }
-
-  constexpr bool Has(TextKind kind) const { return HasAnyOf({kind}); }
-  constexpr bool HasAnyOf(TextKinds kinds) const { return (bits_ & kinds.bits_) != 0; }
-  bool operator==(const TextKinds&) const = default;
-
- private:
-  unsigned bits_ = 0;
-};
-
-// The texts that X sets.
-inline constexpr TextKinds kItemTexts{TextKind::FL, TextKind::V, TextKind::H};
 
 // Compiles the text whose opening quote is the current character.
 std::optional<TextItem> rttxcomp(COMRTI& rt, TextKinds kinds);

@@ -7,9 +7,9 @@
 #include "preproc/arithmetic.h"
 #include "preproc/ask_dialog.h"
 #include "preproc/commands/commands.h"
-#include "preproc/commands/loops.h"
 #include "preproc/data_items.h"
 #include "preproc/indexes.h"
+#include "preproc/loops.h"
 #include "preproc/reader/reader.h"
 
 namespace zq::preproc {

@@ -5,8 +5,8 @@
 #include "framework/files/paths.h"
 #include "framework/text/run_text.h"
 #include "preproc/commands/commands.h"
-#include "preproc/commands/loops.h"
 #include "preproc/indexes.h"
+#include "preproc/loops.h"
 #include "preproc/reader/reader.h"
 #include "preproc/reader/sources.h"
 

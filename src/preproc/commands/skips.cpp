@@ -5,9 +5,9 @@
 #include "preproc/arithmetic.h"
 #include "preproc/commands/commands.h"
 #include "preproc/commands/conditions.h"
-#include "preproc/commands/loops.h"
 #include "preproc/database/database_commands.h"
 #include "preproc/indexes.h"
+#include "preproc/loops.h"
 #include "preproc/reader/reader.h"
 #include "preproc/report.h"
 

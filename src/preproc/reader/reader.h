@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "preproc/preprocessor.h"
+#include "preproc/escape_character.h"
 #include "preproc/state.h"
 
 namespace zq::preproc {

@@ -81,17 +81,8 @@ std::optional<int> PPAddSource(ZQPPVARS& pp, SourceUse use, std::string_view nam
   return source;
 }
 
-const PPSource& SourceOf(const ZQPPVARS& pp, int source) {
-  return pp.sources.entries[static_cast<std::size_t>(source) - 1];
-}
-
 std::string PathInScriptFolder(const ZQPPVARS& pp, std::string_view name) {
   return JoinPath(pp.run.zqvars.scriptFolder, TextToUtf8(pp.run, name));
-}
-
-std::string_view UnreadText(const SourcePosition& place) {
-  if (place.offset >= place.end) return {};
-  return {place.text->data() + place.offset, place.end - place.offset};
 }
 
 int PPEnterText(ZQPPVARS& pp, SourcePosition place, OnReturn onReturn) {

@@ -24,12 +24,8 @@ std::string LocateSource(std::string_view scriptFolder, std::string_view name);
 // the one that ZOVINS names. An empty file is reported the first time, but is no failure.
 std::optional<int> PPAddSource(ZQPPVARS& pp, SourceUse use, std::string_view name);
 
-const PPSource& SourceOf(const ZQPPVARS& pp, int source);
-
 // The path of a name that the script gave (in the run's encoding) within the script's folder.
 std::string PathInScriptFolder(const ZQPPVARS& pp, std::string_view name);
-
-std::string_view UnreadText(const SourcePosition& place);
 
 // What the reader does with its current character when it comes back from another text.
 enum class OnReturn { Deliver, PassOver };

@@ -1,7 +1,11 @@
-#include "compiler/reader/classifier.h"
+#include "compiler/classifier.h"
 
 #include <string_view>
 
+#include "compiler/code/emitter.h"
+#include "compiler/code/positions.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/statement_reader.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
 

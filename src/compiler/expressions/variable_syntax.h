@@ -3,21 +3,11 @@
 
 #include <vector>
 
-#include "compiler/directory/variables.h"
-#include "compiler/texts/text_compiler.h"
+#include "compiler/work_area/variable_state.h"
 
 namespace zq::compiler {
 
 struct COMRTI;
-
-// What the statement defines.
-struct Definition {
-  Variable entry;
-  // One set for each of the letters X, FL, V and H, as written before the "$".
-  std::vector<TextKinds> inlineTexts;
-  int codeCount = 0;           // The codes so far, which is what "$$" stands for.
-  bool selfReference = false;  // "$$" is allowed: the value list of an M variable, before its E.
-};
 
 // Whether a data location may be followed by "*n".
 enum class Repeat { Refused, Allowed };

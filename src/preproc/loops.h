@@ -6,6 +6,12 @@
 
 namespace zq::preproc {
 
+// The innermost running loop that has the index, or null.
+PPLoop* InnermostLoopOf(ZQPPVARS& pp, const PPIndex& index);
+
+// Whether a *PUSH since the loop began has saved its index.
+bool IndexIsPushed(const ZQPPVARS& pp, const PPLoop& loop);
+
 // Reads the name of an index that is about to be given a value. That of a running loop is refused,
 // unless a *PUSH has saved it since the loop began.
 PPIndex* PPReadTarget(ZQPPVARS& pp, Purpose purpose);
@@ -18,8 +24,5 @@ void PPGoRound(ZQPPVARS& pp);
 
 // Reports a *PUSH or *POP that the innermost loop, which is ending, has left unmatched.
 [[nodiscard]] int PPCheckPushLevel(ZQPPVARS& pp);
-
-// The query of the innermost running table loop that has this index, or null.
-const TableCursor* RunningCursor(const ZQPPVARS& pp, const PPIndex& index);
 
 }  // namespace zq::preproc

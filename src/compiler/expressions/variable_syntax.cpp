@@ -1,10 +1,16 @@
-#include "compiler/directory/variable_syntax.h"
+#include "compiler/expressions/variable_syntax.h"
 
 #include <algorithm>
 
-#include "compiler/expressions/constants.h"
+#include "compiler/code/display_item.h"
+#include "compiler/code/emitter.h"
+#include "compiler/directory/variables.h"
 #include "compiler/expressions/operands.h"
-#include "compiler/statements/display_statements.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/reader/constants.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 

@@ -1,4 +1,4 @@
-#include "compiler/texts/label_writer.h"
+#include "compiler/labels/label_writer.h"
 
 #include <algorithm>
 

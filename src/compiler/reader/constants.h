@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zq::compiler {
 
@@ -26,9 +25,5 @@ bool AtNumber(const COMRTI& rt);
 
 // The literal whose opening single quote is the current character.
 std::optional<std::string> ReadLiteral(COMRTI& rt);
-
-// Compiles the literal into a load of the text register, and returns its length in UTF-16 units.
-std::optional<int> rtlit(COMRTI& rt);
-void EmitLiteral(COMRTI& rt, std::string_view text);
 
 }  // namespace zq::compiler

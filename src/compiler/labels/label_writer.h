@@ -15,13 +15,6 @@ namespace zq::compiler {
 
 struct COMRTI;
 
-struct LabelsState {
-  LabelsFileHeader header;
-  FilePosition labelsPos = kCompiledBodyStart;  // Next byte to write.
-  SpecialTextDirectory specialPos;
-  std::uint32_t specialsDirPos = 0;  // The record that holds `specialPos`.
-};
-
 // Appends an encoded record: rtlrec(rt, EncodeConstantsRecord(constants)).
 std::uint32_t rtlrec(COMRTI& rt, std::span<const std::uint16_t> record);
 

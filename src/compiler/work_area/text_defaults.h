@@ -1,5 +1,5 @@
-// The statements that give texts to variables, tables and special texts, and the global texts that
-// new variables and tables start with.
+// The global texts that new variables and tables start with, and the item that a text statement
+// without names refers to.
 #pragma once
 
 #include <array>
@@ -7,13 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/texts/text_compiler.h"
-#include "formats/code/table_directory.h"
-#include "formats/code/variable_directory.h"
+#include "compiler/work_area/text_kinds.h"
 
 namespace zq::compiler {
-
-struct COMRTI;
 
 struct TextSlot {
   std::uint32_t position = 0;  // 0 for no text.
@@ -41,15 +37,5 @@ struct TextDefaults {
   int filterCode = 0;   // ... and its code here.
   CurrentItem current;  // rtvardef sets a variable, and the table statements a table.
 };
-
-// Compiles one text statement.
-[[nodiscard]] int rttext(COMRTI& rt);
-
-// Gives a new variable or table, whose size is known, the global texts that fit it.
-void TakeGlobalTexts(const COMRTI& rt, VarDirEntry& variable);
-void TakeGlobalTexts(const COMRTI& rt, TableDirEntry& table);
-
-// Sets those of the variable's texts that are of these kinds.
-void SetTexts(VarDirEntry& variable, TextKinds kinds, std::uint32_t position);
 
 }  // namespace zq::compiler

@@ -1,7 +1,18 @@
-#include "compiler/texts/text_statements.h"
+#include "compiler/text_statements.h"
 
 #include <vector>
 
+#include "compiler/code/format_settings.h"
+#include "compiler/directory/tables.h"
+#include "compiler/directory/variables.h"
+#include "compiler/expressions/variable_syntax.h"
+#include "compiler/labels/label_writer.h"
+#include "compiler/labels/text_fields.h"
+#include "compiler/listing/diagnostics.h"
+#include "compiler/listing/listing.h"
+#include "compiler/reader/names.h"
+#include "compiler/reader/statement_reader.h"
+#include "compiler/texts/text_compiler.h"
 #include "compiler/work_area.h"
 #include "framework/text/strings.h"
 
@@ -15,19 +26,6 @@ constexpr std::size_t kMostSources = 40;
 // A text joined to itself statement after statement would otherwise grow without bounds.
 constexpr std::size_t kMostJoinedWords = 4'000'000;
 
-template <typename Entry>
-struct TextField {
-  TextKind kind;
-  std::uint32_t Entry::*position;
-};
-constexpr TextField<VarDirEntry> kVariableTexts[] = {
-    {FL, &VarDirEntry::textX},  {V, &VarDirEntry::textV},   {H, &VarDirEntry::textH},
-    {VT, &VarDirEntry::textVT}, {HT, &VarDirEntry::textHT}, {BT, &VarDirEntry::textBT},
-    {FT, &VarDirEntry::textFT}};
-constexpr TextField<TableDirEntry> kTableTexts[] = {
-    {V, &TableDirEntry::textV},   {H, &TableDirEntry::textH},   {VT, &TableDirEntry::textVT},
-    {HT, &TableDirEntry::textHT}, {BT, &TableDirEntry::textBT}, {FT, &TableDirEntry::textFT},
-    {IT, &TableDirEntry::textIT}};
 constexpr TextKind kSlotKinds[] = {FL, V, H, VT, HT, BT, FT, IT, Special};
 
 // What the statement's right-hand side comes to: a text of each of its kinds.
@@ -281,28 +279,6 @@ int rttext(COMRTI& rt) {
     if (Assign(rt, target, *texts) != 0) return -1;
   }
   return EndStatement(rt);
-}
-
-void TakeGlobalTexts(const COMRTI& rt, VarDirEntry& variable) {
-  for (const auto& [kind, position] : kVariableTexts) {
-    const TextSlot& global = rt.texts.forVariables[kind];
-    const bool fits = !kItemTexts.Has(kind) || global.items == variable.length;
-    if (fits && variable.*position == 0) variable.*position = global.position;
-  }
-}
-
-void TakeGlobalTexts(const COMRTI& rt, TableDirEntry& table) {
-  for (const auto& [kind, position] : kTableTexts) {
-    const TextSlot& global = rt.texts.forTables[kind];
-    const int size = (kind == V ? table.rows : table.columns) - 1;
-    if (!kItemTexts.Has(kind) || global.items == size) table.*position = global.position;
-  }
-}
-
-void SetTexts(VarDirEntry& variable, TextKinds kinds, std::uint32_t position) {
-  for (const auto& field : kVariableTexts) {
-    if (kinds.Has(field.kind)) variable.*field.position = position;
-  }
 }
 
 }  // namespace zq::compiler

@@ -1,9 +1,7 @@
-// The kinds of statement, and the step from one statement to the next.
+// The kinds of statement.
 #pragma once
 
 namespace zq::compiler {
-
-struct COMRTI;
 
 // Each hundred belongs to one statement compiler.
 enum class Statement {
@@ -100,9 +98,5 @@ constexpr bool DefinesTable(Statement code) {
   return code == Statement::Tabulate || code == Statement::PlusTabulate ||
          code == Statement::ManipTable;
 }
-
-// Reports the pending error, if any, and skips the rest of its statement; then reads the keyword of
-// the next statement into `statementCode`. When the run is stopping the code is Finish.
-void rtclass(COMRTI& rt);
 
 }  // namespace zq::compiler
