@@ -1,11 +1,10 @@
-#include "preproc/interpreter.h"
-
 #include <utility>
 
 #include "framework/text/strings.h"
 #include "preproc/arithmetic.h"
 #include "preproc/commands/commands.h"
 #include "preproc/database/database_commands.h"
+#include "preproc/expansion.h"
 #include "preproc/reader/reader.h"
 #include "preproc/report.h"
 #include "preproc/substitutions.h"

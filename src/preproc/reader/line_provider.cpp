@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "framework/text/strings.h"
-#include "preproc/interpreter.h"
+#include "preproc/expansion.h"
 #include "preproc/reader/reader.h"
 #include "preproc/reader/sources.h"
 #include "preproc/report.h"

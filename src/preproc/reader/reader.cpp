@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/text/strings.h"
-#include "preproc/interpreter.h"
+#include "preproc/expansion.h"
 #include "preproc/reader/sources.h"
 #include "preproc/report.h"
 #include "preproc/text_rules.h"

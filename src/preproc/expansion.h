@@ -1,4 +1,8 @@
-// Interprets one construct: a command, "[*...]", which expands to nothing, or a substitution.
+// The entry into the interpreter, which interprets one construct: a command, "[*...]", which
+// expands to nothing, or a substitution. The reader calls it when it meets a "[", and the
+// interpreter reads the construct on through the reader, so the two call each other; this
+// declaration stands below the reader so that the reader can include it, and interpreter.cpp
+// defines it.
 #pragma once
 
 #include <string>
