@@ -273,7 +273,7 @@ void ReportSeveralCodes(COMTXI& tx) {
   display.line.clear();
   display.mode = tx.run.intEdit ? DisplayKind::Show : DisplayKind::List;
   ListRecordHeader(tx);
-  CountDataError(tx);
+  CountDataError(tx.run, tx.errors);
 
   AppendText(tx, RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
   SelectVariable(tx, tx.lists.singleVar);

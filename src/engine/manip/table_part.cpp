@@ -79,7 +79,7 @@ std::optional<TablePart> TX_TablePart(COMTXI& tx) {
                  .sections = sections};
   if (!rows.inRange || !columns.inRange) {
     RunMessageLog(tx.run, RunMessage::TablePartOutOfRange);
-    CountDataError(tx);
+    CountDataError(tx.run, tx.errors);
     part.constant = kUndefinedReal;
     return part;
   }

@@ -97,7 +97,7 @@ void TXSTV(COMTXI& tx) {
     case StorageKind::None:
       break;
   }
-  ProgramError(tx, "TXSTV");
+  ProgramError(tx.run, "TXSTV");
 }
 
 void ZeroVariable(COMTXI& tx, const VarDirEntry& variable) {
