@@ -130,7 +130,7 @@ std::u16string FixedValue(COMTXI& tx) {
   if (tx.current.kind == StorageKind::Real) {
     return TX_FormatNumber(tx.run.opt, GetNumber<double>(CurrentWords(tx)), kRealWidth,
                            kRealDecimals,
-                           {.nearlyZero = OptionCharacter(tx, Opt::CNZ), .undefined = u'?'});
+                           {.nearlyZero = OptionCharacter(tx.run, Opt::CNZ), .undefined = u'?'});
   }
   const int width = tx.current.kind == StorageKind::Int64 ? kInt64Width : kInt32Width;
   const std::int64_t value = CurrentInteger(tx);

@@ -133,7 +133,7 @@ void WriteField(COMTXI& tx, std::size_t first, std::string_view text) {
 }
 
 void FillField(COMTXI& tx, std::size_t first, std::size_t width, Opt option) {
-  const char16_t filler = OptionCharacter(tx, option);
+  const char16_t filler = OptionCharacter(tx.run, option);
   for (std::size_t i = 0; i < width; ++i) SetColumnCharacter(tx.raw, first + i, filler);
 }
 

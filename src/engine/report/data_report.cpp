@@ -168,9 +168,9 @@ ListCounters CountersOf(COMTXI& tx, const Instruction& display) {
   return {GetNumber<std::uint32_t>(place), GetNumber<std::uint32_t>(place + 2)};
 }
 
-char16_t OptionCharacter(const COMTXI& tx, Opt option) {
-  const char16_t stored = tx.run.opt.Char(option);
-  return tx.run.zqvars.utf8Text ? stored : AnsiCharToWide(static_cast<char>(stored));
+char16_t OptionCharacter(const RunContext& run, Opt option) {
+  const char16_t stored = run.opt.Char(option);
+  return run.zqvars.utf8Text ? stored : AnsiCharToWide(static_cast<char>(stored));
 }
 
 }  // namespace zq::engine
