@@ -16,37 +16,37 @@ void CountInStatus(std::int32_t& counter) { counter += counter < INT32_MAX; }
 
 }  // namespace
 
-void CountFault(COMTXI& tx) {
-  CountInStatus(tx.run.zqvars.hostStatus->executeErrors);
-  ++tx.errors.faultCount;
+void CountFault(RunContext& run, Errors& errors) {
+  CountInStatus(run.zqvars.hostStatus->executeErrors);
+  ++errors.faultCount;
 }
 
-void CountDataError(COMTXI& tx) {
-  CountInStatus(tx.run.zqvars.hostStatus->executeDataErrors);
-  ++tx.errors.dataErrors;
+void CountDataError(RunContext& run, Errors& errors) {
+  CountInStatus(run.zqvars.hostStatus->executeDataErrors);
+  ++errors.dataErrors;
 }
 
-void RaiseErrorLevel(COMTXI& tx, Severity level) {
-  tx.errors.level = std::max(tx.errors.level, level);
+void RaiseErrorLevel(Errors& errors, Severity level) {
+  errors.level = std::max(errors.level, level);
 }
 
-Flow ProgramError(COMTXI& tx, std::string_view tag) {
-  RunMessageLogText(tx.run, RunMessage::ProgramError, tag);
+Flow ProgramError(RunContext& run, std::string_view tag) {
+  RunMessageLogText(run, RunMessage::ProgramError, tag);
   return Flow::Fault;
 }
 
-Flow NotColumnBinary(COMTXI& tx) {
-  ZQErrorBox(tx.run, Ask::Yes, "Code not valid if ASCII RCP is not used", kFaultyCode);
+Flow NotColumnBinary(RunContext& run) {
+  ZQErrorBox(run, Ask::Yes, "Code not valid if ASCII RCP is not used", kFaultyCode);
   return Flow::Fault;
 }
 
-void ReportFaultyCode(COMTXI& tx, std::int64_t position, int opcode) {
-  ZQErrorBox(tx.run, Ask::Yes,
+void ReportFaultyCode(RunContext& run, Errors& errors, std::int64_t position, int opcode) {
+  ZQErrorBox(run, Ask::Yes,
              Format("Faulty code at position %lld, instruction is %d",
                     static_cast<long long>(position), opcode),
              kFaultyCode);
-  RaiseErrorLevel(tx, Severity::Abort);
-  CountFault(tx);
+  RaiseErrorLevel(errors, Severity::Abort);
+  CountFault(run, errors);
 }
 
 }  // namespace zq::engine

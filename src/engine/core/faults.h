@@ -9,25 +9,25 @@
 namespace zq::engine {
 
 // For `return JumpTo(tx, position);`. A position at which no instruction begins is a fault.
-inline Flow JumpTo(COMTXI& tx, std::int64_t position) {
-  tx.control.jumpTarget = position;
+inline Flow JumpTo(Control& control, std::int64_t position) {
+  control.jumpTarget = position;
   return Flow::Jump;
 }
 
 // Both count in the stage and in the host's status record.
-void CountFault(COMTXI& tx);
-void CountDataError(COMTXI& tx);
+void CountFault(RunContext& run, Errors& errors);
+void CountDataError(RunContext& run, Errors& errors);
 
 // From Severity::Error on, the run stops once the stage's current step has ended.
-void RaiseErrorLevel(COMTXI& tx, Severity level);
+void RaiseErrorLevel(Errors& errors, Severity level);
 
 // Logs a state that sound code cannot reach. Returns Flow::Fault.
-Flow ProgramError(COMTXI& tx, std::string_view tag);
+Flow ProgramError(RunContext& run, std::string_view tag);
 
 // Reports an instruction for punches met in a record that holds text. Returns Flow::Fault.
-Flow NotColumnBinary(COMTXI& tx);
+Flow NotColumnBinary(RunContext& run);
 
 // Reports the faulty instruction at that position and fails the stage.
-void ReportFaultyCode(COMTXI& tx, std::int64_t position, int opcode);
+void ReportFaultyCode(RunContext& run, Errors& errors, std::int64_t position, int opcode);
 
 }  // namespace zq::engine

@@ -128,7 +128,7 @@ Flow EndCsvLine(COMTXI& tx) {
   tx.display.firstField = true;
   const bool wasHeader =
       std::exchange(tx.listings.namesRow, false) || std::exchange(tx.listings.labelsRow, false);
-  return wasHeader ? JumpTo(tx, tx.display.stmtPos) : Flow::Next;
+  return wasHeader ? JumpTo(tx.control, tx.display.stmtPos) : Flow::Next;
 }
 
 // Goes on behind the next CHECKPOINT. Without one the question must be answered.
@@ -136,13 +136,13 @@ Flow Escape(COMTXI& tx, const Instruction& in) {
   const Instruction* const end = tx.program.instructions.data() + tx.program.instructions.size();
   const Instruction* const checkpoint = std::find_if(
       &in, end, [](const Instruction& next) { return next.opcode == Opcode::OP_CHECKPOINT; });
-  if (checkpoint != end) return JumpTo(tx, checkpoint->NextPosition());
+  if (checkpoint != end) return JumpTo(tx.control, checkpoint->NextPosition());
 
   RunMessageLogText(tx.run, RunMessage::ActionNotAvailable, "ESCAPE");
-  if (!tx.listings.inputEnded) return JumpTo(tx, tx.display.stmtPos);
+  if (!tx.listings.inputEnded) return JumpTo(tx.control, tx.display.stmtPos);
   RunMessageLog(tx.run, RunMessage::ExecutionHalted);
-  CountFault(tx);
-  RaiseErrorLevel(tx, Severity::Abort);
+  CountFault(tx.run, tx.errors);
+  RaiseErrorLevel(tx.errors, Severity::Abort);
   return Flow::EndStage;
 }
 
@@ -157,9 +157,9 @@ Flow Converse(COMTXI& tx, const Instruction& in) {
   if (PumpMessages(tx.run)) return Flow::EndStage;
   switch (state) {
     case HoldState::Repeat:
-      return JumpTo(tx, tx.display.stmtPos);
+      return JumpTo(tx.control, tx.display.stmtPos);
     case HoldState::BackToCheckpoint:
-      return JumpTo(tx, tx.control.checkpoint);
+      return JumpTo(tx.control, tx.control.checkpoint);
     case HoldState::CountError:
       CountRecordError(tx);
       return Flow::Next;

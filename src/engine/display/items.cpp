@@ -130,7 +130,7 @@ std::u16string FixedValue(COMTXI& tx) {
   if (tx.current.kind == StorageKind::Real) {
     return TX_FormatNumber(tx.run.opt, GetNumber<double>(CurrentWords(tx)), kRealWidth,
                            kRealDecimals,
-                           {.nearlyZero = OptionCharacter(tx, Opt::CNZ), .undefined = u'?'});
+                           {.nearlyZero = OptionCharacter(tx.run, Opt::CNZ), .undefined = u'?'});
   }
   const int width = tx.current.kind == StorageKind::Int64 ? kInt64Width : kInt32Width;
   const std::int64_t value = CurrentInteger(tx);
@@ -273,7 +273,7 @@ void ReportSeveralCodes(COMTXI& tx) {
   display.line.clear();
   display.mode = tx.run.intEdit ? DisplayKind::Show : DisplayKind::List;
   ListRecordHeader(tx);
-  CountDataError(tx);
+  CountDataError(tx.run, tx.errors);
 
   AppendText(tx, RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
   SelectVariable(tx, tx.lists.singleVar);

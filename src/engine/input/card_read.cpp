@@ -43,7 +43,7 @@ void ReportLine(COMTXI& tx, const Input& input, const std::string& lead) {
 
 void RejectRecord(COMTXI& tx) {
   CountRecordError(tx);
-  CountDataError(tx);
+  CountDataError(tx.run, tx.errors);
 }
 
 void RejectLine(COMTXI& tx, const Input& input, LineFault fault) {
@@ -140,7 +140,7 @@ Flow DeliverLine(COMTXI& tx, const Input& input, const ReadRequest& read,
                  std::uint32_t position = 0) {
   CopyColumns(input.hold, 1, tx.raw, read.start, read.width);
   if (!read.lookAhead) TX_SetCsvListValues(tx, input);
-  return position == 0 ? Flow::Next : JumpTo(tx, position);
+  return position == 0 ? Flow::Next : JumpTo(tx.control, position);
 }
 
 // The number of the latest line's card, when it is one that the record has a place for.
@@ -196,7 +196,7 @@ Outcome UseLine(COMTXI& tx, Input& input, const ReadRequest& read) {
   if (read.endOfRecord != 0 && RecordUnderWay(tx, input)) {
     input.state = InputState::LineHeld;
     CheckForMissingCards(tx);
-    return JumpTo(tx, read.endOfRecord);
+    return JumpTo(tx.control, read.endOfRecord);
   }
   StartRecord(tx, input);
   return PlaceLine(tx, input, read);
@@ -224,7 +224,7 @@ Flow DeliverLastRecord(COMTXI& tx, Input& input, const ReadRequest& read) {
     input.state = InputState::LastDelivered;
     CheckForMissingCards(tx);
   }
-  return JumpTo(tx, read.endOfRecord);
+  return JumpTo(tx.control, read.endOfRecord);
 }
 
 // What the input still owes from earlier READs.

@@ -197,7 +197,7 @@ void UseLine(COMTXI& tx, Input& input) {
     const std::string place =
         input.file.stream.name + ", line " + std::to_string(input.csv.lineNumber);
     RunMessageLogW(tx.run, RunMessage::CsvColumnCountDiffers, Utf8ToWide(place));
-    CountFault(tx);
+    CountFault(tx.run, tx.errors);
   }
   TakeSerial(tx, input);
   TX_SetCsvListValues(tx, input);
@@ -212,7 +212,7 @@ Flow TX_ReadCsv(COMTXI& tx, Input& input, std::uint32_t endOfFile) {
   while (!PumpMessages(tx.run)) {
     const ReadResult file = input.open ? ReadResult::Record : OpenNextCsvFile(tx, input);
     if (file == ReadResult::End) input.state = InputState::Ended;
-    if (file == ReadResult::End && endOfFile != 0) return JumpTo(tx, endOfFile);
+    if (file == ReadResult::End && endOfFile != 0) return JumpTo(tx.control, endOfFile);
     if (file != ReadResult::Record) break;
     if (!ReadFields(tx, input)) continue;
     if (!IsBlankCsvLine(input.csv)) {

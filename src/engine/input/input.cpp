@@ -166,8 +166,8 @@ bool TX_InputStoodStill(COMTXI& tx) {
   if (tx.input.movedOn) return false;
   RunMessageLog(tx.run, RunMessage::NoReadTakesData);
   RunMessageLog(tx.run, RunMessage::ExecutionHalted);
-  RaiseErrorLevel(tx, Severity::Abort);
-  CountFault(tx);
+  RaiseErrorLevel(tx.errors, Severity::Abort);
+  CountFault(tx.run, tx.errors);
   return true;
 }
 

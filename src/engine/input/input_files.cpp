@@ -181,8 +181,8 @@ std::int64_t ListValue(const std::vector<std::string>& row, std::size_t column) 
 }  // namespace
 
 void CountFatalFault(COMTXI& tx) {
-  CountFault(tx);
-  RaiseErrorLevel(tx, Severity::Error);
+  CountFault(tx.run, tx.errors);
+  RaiseErrorLevel(tx.errors, Severity::Error);
 }
 
 std::optional<RawDataType> TX_RawDataType(RunContext& run, std::string_view path) {

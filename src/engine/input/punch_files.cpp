@@ -80,7 +80,7 @@ Flow TX_WritePunch(COMTXI& tx, const Instruction& in) {
   if (name.path.empty()) {
     ReportPunchFailure(tx);
     RunMessageLog(tx.run, RunMessage::ProcedureAborted);
-    RaiseErrorLevel(tx, Severity::Abort);
+    RaiseErrorLevel(tx.errors, Severity::Abort);
     return Flow::EndStage;
   }
   PunchOutput& output = tx.punch.files[number - 1];

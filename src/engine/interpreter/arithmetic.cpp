@@ -123,7 +123,7 @@ void Evaluate(COMTXI& tx, Function function, std::span<double> x) {
 Flow Call(COMTXI& tx, Function function) {
   std::vector<double>& stack = tx.arith.stack;
   const std::size_t arguments = ArgumentCount(function);
-  if (arguments == 0 || arguments > stack.size()) return ProgramError(tx, kFaultyCall);
+  if (arguments == 0 || arguments > stack.size()) return ProgramError(tx.run, kFaultyCall);
   Evaluate(tx, function, std::span(stack).last(arguments));
   stack.resize(stack.size() - arguments + 1);
   return Flow::Next;
@@ -137,7 +137,7 @@ Flow TX_Arith(COMTXI& tx) {
     const Arithmetic::Token token = tokens.back();
     tokens.pop_back();
     if (token.op == Operator::Bracket) return Flow::Next;
-    if (stack.empty()) return ProgramError(tx, kMissingOperand);
+    if (stack.empty()) return ProgramError(tx.run, kMissingOperand);
 
     if (token.op == Operator::Negate) {
       stack.back() = stack.back() == kUndefinedReal ? UndefinedResult(tx) : -stack.back();
@@ -150,12 +150,12 @@ Flow TX_Arith(COMTXI& tx) {
         return flow;
     } else {
       const double right = Pop(stack);
-      if (stack.empty()) return ProgramError(tx, kMissingOperand);
+      if (stack.empty()) return ProgramError(tx.run, kMissingOperand);
       stack.back() = Combine(tx, token.op, stack.back(), right);
       return Flow::Next;
     }
   }
-  return ProgramError(tx, kMissingToken);
+  return ProgramError(tx.run, kMissingToken);
 }
 
 template <Operator op>
@@ -178,13 +178,13 @@ Flow CloseBracket(COMTXI& tx, const Instruction&) { return TX_Arith(tx); }
 
 Flow Truncate(COMTXI& tx, const Instruction&) {
   std::vector<double>& stack = tx.arith.stack;
-  if (stack.empty()) return ProgramError(tx, kMissingOperand);
+  if (stack.empty()) return ProgramError(tx.run, kMissingOperand);
   stack.back() = std::trunc(stack.back());
   return Flow::Next;
 }
 
 Flow EndExpression(COMTXI& tx, const Instruction&) {
-  if (tx.arith.stack.size() != 1) return ProgramError(tx, "ARITH 181");
+  if (tx.arith.stack.size() != 1) return ProgramError(tx.run, "ARITH 181");
   tx.reg.value = tx.arith.stack[0];
   tx.arith.Rest();
   return Flow::Next;

@@ -70,7 +70,7 @@ Flow AddressElement(COMTXI& tx, const Instruction& in) {
   }
   const Array array = ArrayOf(in);
   std::vector<double>& subscripts = tx.arith.stack;
-  if (subscripts.size() != array.sizes.size()) return ProgramError(tx, "ARITH 140");
+  if (subscripts.size() != array.sizes.size()) return ProgramError(tx.run, "ARITH 140");
   for (std::size_t i = 0; i < subscripts.size(); ++i) {
     if (IsWithin(subscripts[i], array.sizes[i])) continue;
     ReportDataError(tx, RunMessage::FaultyArrayElement);
@@ -246,11 +246,11 @@ bool HoldsArray(const COMTXI& tx, const Instruction& in) {
 Flow FetchElement(COMTXI& tx, const Instruction& in) {
   const Array array = ArrayOf(in);
   std::vector<double>& stack = tx.arith.stack;
-  if (stack.size() < array.sizes.size()) return ProgramError(tx, "ARITH 140");
+  if (stack.size() < array.sizes.size()) return ProgramError(tx.run, "ARITH 140");
   const std::span<const double> subscripts = std::span(stack).last(array.sizes.size());
   for (std::size_t i = 0; i < subscripts.size(); ++i) {
-    if (!IsSubscript(subscripts[i])) return ProgramError(tx, "ARITH ARRAY 1");
-    if (!IsWithin(subscripts[i], array.sizes[i])) return ProgramError(tx, "ARITH ARRAY 2");
+    if (!IsSubscript(subscripts[i])) return ProgramError(tx.run, "ARITH ARRAY 1");
+    if (!IsWithin(subscripts[i], array.sizes[i])) return ProgramError(tx.run, "ARITH ARRAY 2");
   }
   const Element element = tx.reg.loadElement = ElementAt(array, subscripts);
   const Bytes bytes = BytesOf(tx, element);

@@ -273,7 +273,7 @@ Flow RestoreList(COMTXI& tx, const Instruction&) {
 
 // The codes of list A as consecutive punches, twelve to a column.
 Flow TX_PunchCodes(COMTXI& tx, const Instruction& in) {
-  if (tx.raw.mode != RawMode::Binary) return NotColumnBinary(tx);
+  if (tx.raw.mode != RawMode::Binary) return NotColumnBinary(tx.run);
   SettleWithElseCode(tx.lists);
   PunchWord* columns = &tx.raw.codes[in.U32(1)];
   const Code punches = in.Word(3);

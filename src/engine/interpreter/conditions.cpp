@@ -43,7 +43,7 @@ Flow Reduce(COMTXI& tx) {
     truths.back() = Combine(token, truths.back(), right);
     return Flow::Next;
   }
-  return ProgramError(tx, "LOGIC 28");
+  return ProgramError(tx.run, "LOGIC 28");
 }
 
 template <Token token>
@@ -56,7 +56,7 @@ Flow CloseBracket(COMTXI& tx, const Instruction&) { return Reduce(tx); }
 
 Flow Invert(COMTXI& tx, const Instruction&) {
   auto& truths = tx.condition.truths;
-  if (truths.size() != 1) return ProgramError(tx, "LOGIC NOT");
+  if (truths.size() != 1) return ProgramError(tx.run, "LOGIC NOT");
   truths[0] = !truths[0];
   return Flow::Next;
 }
@@ -71,7 +71,7 @@ std::optional<bool> TakeResult(Condition& condition) {
 
 Flow CloseCategory(COMTXI& tx, const Instruction&) {
   const std::optional<bool> result = TakeResult(tx.condition);
-  if (!result) return ProgramError(tx, "LOGIC 21");
+  if (!result) return ProgramError(tx.run, "LOGIC 21");
   if (*result) tx.lists.Active().Append(tx.lists.runningCode);
   ++tx.lists.runningCode;
   return Flow::Next;
@@ -79,11 +79,11 @@ Flow CloseCategory(COMTXI& tx, const Instruction&) {
 
 Flow CloseIf(COMTXI& tx, const Instruction& in) {
   const std::optional<bool> result = TakeResult(tx.condition);
-  if (!result) return ProgramError(tx, "LOGIC 56");
+  if (!result) return ProgramError(tx.run, "LOGIC 56");
   if (*result) return Flow::Next;
   const Instruction& governed = (&in)[1];
   if (governed.opcode == Opcode::OP_DISPLAY && !tx.run.noLsum) CountFailedTest(tx, governed);
-  return JumpTo(tx, std::int64_t{in.position} + 1 + in.I32(1));
+  return JumpTo(tx.control, std::int64_t{in.position} + 1 + in.I32(1));
 }
 
 using Predicate = bool (*)(COMTXI& tx, const Instruction& in);
@@ -96,7 +96,7 @@ Flow Test(COMTXI& tx, const Instruction& in) {
 // For a test that needs the record as punches.
 template <Predicate holds>
 Flow TestPunches(COMTXI& tx, const Instruction& in) {
-  if (tx.raw.mode != RawMode::Binary) return NotColumnBinary(tx);
+  if (tx.raw.mode != RawMode::Binary) return NotColumnBinary(tx.run);
   return TestResult(tx, holds(tx, in));
 }
 

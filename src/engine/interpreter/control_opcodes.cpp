@@ -15,8 +15,8 @@ constexpr std::size_t kMaxGoOutDepth = 20;
 Flow Halt(COMTXI& tx, RunMessage reason) {
   RunMessageLog(tx.run, reason);
   RunMessageLog(tx.run, RunMessage::ExecutionHalted);
-  RaiseErrorLevel(tx, Severity::Abort);
-  CountFault(tx);
+  RaiseErrorLevel(tx.errors, Severity::Abort);
+  CountFault(tx.run, tx.errors);
   return Flow::EndStage;
 }
 
@@ -54,7 +54,7 @@ Flow GoOutTo(COMTXI& tx, const Instruction& in, std::uint32_t target) {
     if (tx.control.goOutStack.size() == kMaxGoOutDepth) return Halt(tx, RunMessage::IllegalGoOut);
     tx.control.goOutStack.push_back(in.NextPosition());
   }
-  return JumpTo(tx, target);
+  return JumpTo(tx.control, target);
 }
 
 Flow GoBack(COMTXI& tx, const Instruction&) {
@@ -67,15 +67,15 @@ Flow GoBack(COMTXI& tx, const Instruction&) {
   }
   if (target == 0) return Halt(tx, RunMessage::IllegalGoBack);
   RestoreFormat(tx, target);
-  return JumpTo(tx, target);
+  return JumpTo(tx.control, target);
 }
 
-Flow GoTo(COMTXI& tx, const Instruction& in) { return JumpTo(tx, in.U32(1)); }
+Flow GoTo(COMTXI& tx, const Instruction& in) { return JumpTo(tx.control, in.U32(1)); }
 Flow GoOut(COMTXI& tx, const Instruction& in) { return GoOutTo(tx, in, in.U32(1)); }
 
 Flow GoToTargetA(COMTXI& tx, const Instruction& in) {
   const std::optional<std::size_t> word = in.ListItem(tx.reg.regA, sizeof(std::uint32_t));
-  return word ? JumpTo(tx, in.U32(*word)) : Flow::Next;
+  return word ? JumpTo(tx.control, in.U32(*word)) : Flow::Next;
 }
 
 Flow GoOutToTargetA(COMTXI& tx, const Instruction& in) {

@@ -212,7 +212,7 @@ Flow ChangeCodeOfValue(COMTXI& tx, const Instruction& in) {
 Flow ZeroEach(COMTXI& tx, std::span<const VarDirEntry> variables) {
   for (const VarDirEntry& variable : variables) {
     if (variable.type == VarType::Column || variable.type == VarType::Field)
-      return ProgramError(tx, "ZERO");
+      return ProgramError(tx.run, "ZERO");
     ZeroVariable(tx, variable);
   }
   return Flow::Next;

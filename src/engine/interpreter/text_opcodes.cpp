@@ -53,7 +53,7 @@ Flow StoreField(COMTXI& tx, const Instruction& in) {
 TextField SubstringOf(const COMTXI& tx, const Instruction& in) {
   const int length = in.Word(5);
   const auto bound = [&](std::int64_t given) {
-    if (given < 0) given = IntegerVariableAt(tx, -given);
+    if (given < 0) given = IntegerVariableAt(tx.stage, tx.records, -given);
     return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(given, length)));
   };
   return {in.U32(1), length, bound(in.I16(3)), std::min(bound(in.I16(4)), length)};

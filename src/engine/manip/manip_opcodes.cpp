@@ -127,7 +127,7 @@ Flow CombineWithPart(COMTXI& tx, const Instruction& in) {
       if (result) continue;
       ReportRunMessageWithText(tx.run, RunMessage::TableDivideByZero,
                                std::to_string(section * values.size() + i + 1));
-      CountDataError(tx);
+      CountDataError(tx.run, tx.errors);
     }
   }
   return Flow::Next;
@@ -148,7 +148,7 @@ Flow ChangeRange(COMTXI& tx, std::string_view name, std::size_t arguments, Chang
                  ChangeCount changeCount) {
   const std::vector<double> stack = tx.arith.stack;
   tx.arith.Rest();
-  if (stack.size() != arguments) return ProgramError(tx, name);
+  if (stack.size() != arguments) return ProgramError(tx.run, name);
   WorkArray& work = tx.manip.manipArea;
   if (work.sections == 0) return Flow::Next;
   const std::span<double> figures = work.Section(0);
@@ -232,7 +232,7 @@ Rim ReadRim(const TablesStore& tables, std::uint32_t position, std::size_t categ
 Flow WeightToRims(COMTXI& tx, const Instruction& in) {
   const std::vector<double> stack = tx.arith.stack;
   tx.arith.Rest();
-  if (stack.size() != 1) return ProgramError(tx, "%RIM");
+  if (stack.size() != 1) return ProgramError(tx.run, "%RIM");
 
   WorkArray& work = tx.manip.manipArea;
   const std::size_t rimCount = (in.length - 2) / 3;
@@ -248,10 +248,10 @@ Flow WeightToRims(COMTXI& tx, const Instruction& in) {
 
   work.Reshape(cells, 1);
   const RimOutcome outcome = TX_RimWeighting(tx.run, stack.front(), std::move(rims), work.values);
-  for (int i = 0; i < outcome.errors; ++i) CountFault(tx);
+  for (int i = 0; i < outcome.errors; ++i) CountFault(tx.run, tx.errors);
   if (!outcome.refused) return Flow::Next;
   // The work array still holds the actuals, which must not be stored as weights.
-  RaiseErrorLevel(tx, Severity::Error);
+  RaiseErrorLevel(tx.errors, Severity::Error);
   return Flow::EndStage;
 }
 

@@ -18,7 +18,7 @@ struct Run {
 
 Run ResolveBounds(const COMTXI& tx, PartBounds bounds, std::int64_t limit) {
   if (bounds.first < 0) {
-    const std::int64_t chosen = IntegerVariableAt(tx, -bounds.first);
+    const std::int64_t chosen = IntegerVariableAt(tx.stage, tx.records, -bounds.first);
     return {chosen, 1, chosen >= 0 && chosen < limit};
   }
   if (bounds.first < 1 || bounds.last < bounds.first || bounds.last > limit) return {};
@@ -79,7 +79,7 @@ std::optional<TablePart> TX_TablePart(COMTXI& tx) {
                  .sections = sections};
   if (!rows.inRange || !columns.inRange) {
     RunMessageLog(tx.run, RunMessage::TablePartOutOfRange);
-    CountDataError(tx);
+    CountDataError(tx.run, tx.errors);
     part.constant = kUndefinedReal;
     return part;
   }

@@ -28,7 +28,7 @@ Flow ResolveJump(COMTXI& tx) {
 
 Flow ReportFault(COMTXI& tx, const Instruction& in) {
   if (tx.stage.type == StageType::Data) ShowReadProgress(tx);
-  ReportFaultyCode(tx, in.position, static_cast<int>(in.opcode));
+  ReportFaultyCode(tx.run, tx.errors, in.position, static_cast<int>(in.opcode));
   return Flow::EndStage;
 }
 

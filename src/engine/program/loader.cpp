@@ -54,7 +54,7 @@ int LoadProgram(COMTXI& tx, std::vector<std::uint16_t> code) {
     const std::optional<Instruction> in = TX_LoadInstruction(tx, position);
     if (!in) {
       const std::uint16_t word = position <= program.code.size() ? program.code[position - 1] : 0;
-      ReportFaultyCode(tx, position, static_cast<std::int16_t>(word));
+      ReportFaultyCode(tx.run, tx.errors, position, static_cast<std::int16_t>(word));
       return -1;
     }
     program.instructions.push_back(*in);

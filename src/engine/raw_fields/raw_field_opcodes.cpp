@@ -23,7 +23,7 @@ namespace {
 // Wraps the handler of an instruction that has a meaning only for punches.
 template <Handler OnPunches>
 Flow Binary(COMTXI& tx, const Instruction& in) {
-  return tx.raw.mode == RawMode::Binary ? OnPunches(tx, in) : NotColumnBinary(tx);
+  return tx.raw.mode == RawMode::Binary ? OnPunches(tx, in) : NotColumnBinary(tx.run);
 }
 
 // Fields to numbers and codes.
@@ -133,7 +133,7 @@ void WriteField(COMTXI& tx, std::size_t first, std::string_view text) {
 }
 
 void FillField(COMTXI& tx, std::size_t first, std::size_t width, Opt option) {
-  const char16_t filler = OptionCharacter(tx, option);
+  const char16_t filler = OptionCharacter(tx.run, option);
   for (std::size_t i = 0; i < width; ++i) SetColumnCharacter(tx.raw, first + i, filler);
 }
 
@@ -152,7 +152,7 @@ Flow StoreField(COMTXI& tx, const Instruction& in) {
     ZQLog(tx.run, LogLevel::Error,
           std::string(kValueNotice) + DoubleToText(value) + std::string(kTooBigNotice) +
               Format("%zu-%zu", first, first + width - 1));
-    CountDataError(tx);
+    CountDataError(tx.run, tx.errors);
     TX_BumpCounter(tx, BuiltIn::XERRNT);
   }
   return Flow::Next;
@@ -172,7 +172,7 @@ Flow CodesToFields(COMTXI& tx, const Instruction& in) {
                         : std::string(kValueNotice) + digits + std::string(kTooBigNotice);
       ZQLog(tx.run, LogLevel::Error,
             fault + Format("%zu-%zu*%zu", first, first + width - 1, slots));
-      CountDataError(tx);
+      CountDataError(tx.run, tx.errors);
       break;
     }
     WriteField(tx, first, digits.insert(0, width - digits.size(), '0'));

@@ -97,7 +97,7 @@ void TXSTV(COMTXI& tx) {
     case StorageKind::None:
       break;
   }
-  ProgramError(tx, "TXSTV");
+  ProgramError(tx.run, "TXSTV");
 }
 
 void ZeroVariable(COMTXI& tx, const VarDirEntry& variable) {
@@ -113,10 +113,11 @@ void ZeroVariable(COMTXI& tx, const VarDirEntry& variable) {
   }
 }
 
-std::int64_t IntegerVariableAt(const COMTXI& tx, std::int64_t recordWord) {
-  const auto found = tx.stage.integers.find(recordWord);
-  if (found == tx.stage.integers.end()) return kUndefinedInt64;
-  const std::uint16_t* words = tx.records.At(found->second->recordWord);
+std::int64_t IntegerVariableAt(const Stage& stage, const Records& records,
+                               std::int64_t recordWord) {
+  const auto found = stage.integers.find(recordWord);
+  if (found == stage.integers.end()) return kUndefinedInt64;
+  const std::uint16_t* words = records.At(found->second->recordWord);
   return found->second->type == VarType::Long ? GetNumber<std::int64_t>(words)
                                               : Missing32To64(GetNumber<std::int32_t>(words));
 }

@@ -23,7 +23,7 @@ void TXSTV(COMTXI& tx);
 void ZeroVariable(COMTXI& tx, const VarDirEntry& variable);
 
 // The value of the I or J variable at that record word; undefined when there is none.
-std::int64_t IntegerVariableAt(const COMTXI& tx, std::int64_t recordWord);
+std::int64_t IntegerVariableAt(const Stage& stage, const Records& records, std::int64_t recordWord);
 
 // The words of a character variable of `length` characters.
 std::int64_t TextFieldWords(const COMTXI& tx, std::int64_t length);

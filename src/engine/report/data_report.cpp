@@ -86,7 +86,7 @@ void OpenReport(COMTXI& tx) {
   if (ZQCreateFile(run, name, Encoding::Utf8, tx.report.file) == 0) return;
   // Going on without a report would let records pass that a CHECK must reject.
   ReportFileMessage(run, Message::UnableToWrite, name);
-  CountFault(tx);
+  CountFault(tx.run, tx.errors);
   Abort(run);
 }
 
@@ -142,7 +142,7 @@ void ReportRejectedRecord(COMTXI& tx, int errors) {
 }
 
 void ReportDataError(COMTXI& tx, RunMessage message) {
-  CountDataError(tx);
+  CountDataError(tx.run, tx.errors);
   ShowRecordHeader(tx);
   const Instruction* const in = tx.control.executing;
   ReportRunMessageWithText(tx.run, message, std::to_string(in != nullptr ? in->position : 0));
@@ -168,9 +168,9 @@ ListCounters CountersOf(COMTXI& tx, const Instruction& display) {
   return {GetNumber<std::uint32_t>(place), GetNumber<std::uint32_t>(place + 2)};
 }
 
-char16_t OptionCharacter(const COMTXI& tx, Opt option) {
-  const char16_t stored = tx.run.opt.Char(option);
-  return tx.run.zqvars.utf8Text ? stored : AnsiCharToWide(static_cast<char>(stored));
+char16_t OptionCharacter(const RunContext& run, Opt option) {
+  const char16_t stored = run.opt.Char(option);
+  return run.zqvars.utf8Text ? stored : AnsiCharToWide(static_cast<char>(stored));
 }
 
 }  // namespace zq::engine

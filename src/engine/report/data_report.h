@@ -47,6 +47,6 @@ void CountFailedTest(COMTXI& tx, const Instruction& display);
 ListCounters CountersOf(COMTXI& tx, const Instruction& display);
 
 // The character that a format option holds.
-char16_t OptionCharacter(const COMTXI& tx, Opt option);
+char16_t OptionCharacter(const RunContext& run, Opt option);
 
 }  // namespace zq::engine

@@ -99,8 +99,8 @@ enum class Figures {
 std::u16string FiguresLine(const COMTXI& tx, const Layout& layout, Counters column, double total,
                            Figures figures) {
   const FormatOptions& options = tx.run.opt;
-  const NumberMarks marks{OptionCharacter(tx, Opt::CAZ), OptionCharacter(tx, Opt::CNZ),
-                          OptionCharacter(tx, Opt::CUV)};
+  const NumberMarks marks{OptionCharacter(tx.run, Opt::CAZ), OptionCharacter(tx.run, Opt::CNZ),
+                          OptionCharacter(tx.run, Opt::CUV)};
   const bool percent = figures != Figures::Counts;
   const int decimals = options.Number(percent ? Opt::DPR : Opt::DPT);
   std::u16string line(figures == Figures::PercentagesBelow ? kFieldWidth + 1 : kFieldWidth, u' ');

@@ -15,7 +15,7 @@ const TextItem& ItemAt(COMTXI& tx, std::uint32_t position) {
     entry->second = std::move(*item);
   } else {
     RunMessageLogW(tx.run, RunMessage::DiskFileError, Utf8ToWide(FLNAME(tx.run, FileUnit::Labels)));
-    CountFault(tx);
+    CountFault(tx.run, tx.errors);
   }
   return entry->second;
 }

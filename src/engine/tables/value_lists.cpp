@@ -80,7 +80,7 @@ void CountOverflow(COMTXI& tx, const ValueList& list) {
   std::uint8_t* const counter = tx.tables.At(list.offset) + sizeof(std::int32_t);
   const std::int32_t overflows = std::max(GetNumber<std::int32_t>(counter), 0);
   if (overflows == 0) {
-    CountFault(tx);
+    CountFault(tx.run, tx.errors);
     bool& quiet = tx.tables.quietAboutMissingRows;
     quiet = quiet || ReportMessage(tx.run, Message::RowsMissing, BoxType::YesNo) == Button::No;
   }
