@@ -33,7 +33,7 @@ std::string DateOrTimeDigits(std::string_view text) {
 
 double ConvertCsvNumber(const COMTXI& tx, std::uint32_t column, Decimals decimals) {
   const std::string_view field = TrimmedCsvField(CsvInput(tx).csv, column);
-  if (field.empty()) return OptionReal(tx, Opt::IFB);
+  if (field.empty()) return OptionReal(tx.run, Opt::IFB);
   if (BeginsWithU(field)) return kUndefinedReal;
   const std::string digits = DateOrTimeDigits(field);
   return ConvertNumber(tx, digits.empty() ? field : digits, decimals);
@@ -146,7 +146,7 @@ std::optional<std::uint64_t> DigitsEqualTo(const char* row, std::size_t readable
 std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column) {
   const std::string_view field = TrimmedCsvField(CsvInput(tx).csv, column);
   if (const std::int64_t value = PlainDigits(field); value >= 0) return value;
-  return WithAllDigits(RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx))), field);
+  return WithAllDigits(RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx.run))), field);
 }
 
 // Most fields of such a row are a lone digit or empty, which are told apart by their length alone.

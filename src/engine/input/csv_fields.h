@@ -31,7 +31,7 @@ class CsvIntegers {
         columnsInRow_(CsvInput(tx).columnsInRow),
         fields_(CsvInput(tx).csv.Fields()),
         separator_(CsvInput(tx).csv.separator),
-        ifBlank_(OptionInteger(tx, Opt::IFB)) {}
+        ifBlank_(OptionInteger(tx.run, Opt::IFB)) {}
 
   // A bit for each of up to 64 variables, the last one lowest: whether its field has that value.
   std::uint64_t EqualTo(std::int64_t value, std::size_t firstVariable, std::size_t count) const {

@@ -46,7 +46,7 @@ std::optional<double> ParseNumber(const FormatOptions& options, std::string_view
 }  // namespace
 
 double ConvertNumber(const COMTXI& tx, std::string_view text, Decimals decimals) {
-  return ParseNumber(tx.run.opt, text, decimals).value_or(OptionReal(tx, Opt::IFF));
+  return ParseNumber(tx.run.opt, text, decimals).value_or(OptionReal(tx.run, Opt::IFF));
 }
 
 std::int64_t RoundField(double value) {
@@ -67,7 +67,7 @@ std::int64_t WithAllDigits(std::int64_t rounded, std::string_view text) {
 }
 
 double AnyFieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals decimals) {
-  if (AreColumnsBlank(tx.raw, first, width)) return OptionReal(tx, Opt::IFB);
+  if (AreColumnsBlank(tx.raw, first, width)) return OptionReal(tx.run, Opt::IFB);
   const std::string_view text = ColumnBytes(tx.raw, first, width, tx.input.scratch);
   if (const std::int64_t value = PlainDigits(text); value >= 0) return static_cast<double>(value);
   return ConvertNumber(tx, tx.run.opt.IsOn(Opt::ATF) ? RTrim(text) : text, decimals);

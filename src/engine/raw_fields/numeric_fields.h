@@ -13,13 +13,13 @@
 
 namespace zq::engine {
 
-inline std::int64_t OptionInteger(const COMTXI& tx, Opt option) {
-  const std::int16_t value = tx.run.opt.Number(option);
+inline std::int64_t OptionInteger(const RunContext& run, Opt option) {
+  const std::int16_t value = run.opt.Number(option);
   return value == kUndefinedOption ? kUndefinedInt64 : value;
 }
 
-inline double OptionReal(const COMTXI& tx, Opt option) {
-  const std::int16_t value = tx.run.opt.Number(option);
+inline double OptionReal(const RunContext& run, Opt option) {
+  const std::int16_t value = run.opt.Number(option);
   return value == kUndefinedOption ? kUndefinedReal : value;
 }
 
@@ -39,8 +39,8 @@ inline std::int64_t PlainDigits(std::string_view text) {
 // Whether a point or an exponent may stand in a number.
 enum class Decimals { Refused, Accepted };
 
-inline Decimals DecimalsByOption(const COMTXI& tx) {
-  return tx.run.opt.IsOn(Opt::ADF) ? Decimals::Accepted : Decimals::Refused;
+inline Decimals DecimalsByOption(const RunContext& run) {
+  return run.opt.IsOn(Opt::ADF) ? Decimals::Accepted : Decimals::Refused;
 }
 
 // The value of a text that is not blank.
@@ -73,7 +73,7 @@ inline std::int64_t FieldInteger(COMTXI& tx, std::size_t first, std::size_t widt
     const std::string_view text(tx.raw.bytes.data() + first, width);
     if (const std::int64_t value = PlainDigits(text); value >= 0) return value;
     if (std::ranges::all_of(text, [](char c) { return c == ' '; })) {
-      return OptionInteger(tx, Opt::IFB);
+      return OptionInteger(tx.run, Opt::IFB);
     }
   }
   return RoundField(FieldValue(tx, first, width, Decimals::Refused));

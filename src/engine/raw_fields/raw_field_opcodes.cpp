@@ -29,7 +29,7 @@ Flow Binary(COMTXI& tx, const Instruction& in) {
 // Fields to numbers and codes.
 
 Flow LoadFieldValue(COMTXI& tx, const Instruction& in) {
-  tx.reg.value = FieldValue(tx, in.U32(1), in.U32(3), DecimalsByOption(tx));
+  tx.reg.value = FieldValue(tx, in.U32(1), in.U32(3), DecimalsByOption(tx.run));
   return Flow::Next;
 }
 

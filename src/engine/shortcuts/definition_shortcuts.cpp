@@ -86,7 +86,7 @@ struct Definer {
   const CsvIntegers csv{tx};
   CsvFlagRow csvFlags;
 
-  const std::int64_t ifBlank = OptionInteger(tx, Opt::IFB);
+  const std::int64_t ifBlank = OptionInteger(tx.run, Opt::IFB);
 
   // Fields of one or two columns mostly hold digits, or blanks where a question was not asked.
   // Those two cases take no branch, as blanks come and go at random: both tests are worked out in
