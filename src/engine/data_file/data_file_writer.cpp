@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/result_files.h"
+#include "engine/result_files.h"
 #include "engine/data_file/old_numbers.h"
 #include "engine/report/data_report.h"
 #include "formats/data_file/record_codec.h"

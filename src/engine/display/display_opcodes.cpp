@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/display/dialogue.h"
 #include "engine/display/items.h"
 #include "engine/display/table_listing.h"

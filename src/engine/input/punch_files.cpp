@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/input/input_files.h"
 #include "engine/record/raw_columns.h"
 #include "framework/messages/log.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/core/rounding.h"
 #include "engine/interpreter/conditions.h"
 #include "engine/report/data_report.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ranges>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/display/items.h"
 #include "engine/report/data_report.h"
 

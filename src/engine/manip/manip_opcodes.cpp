@@ -5,7 +5,7 @@
 #include <bit>
 #include <string>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/manip/array_functions.h"
 #include "engine/manip/rim_weighting.h"
 #include "engine/manip/table_part.h"

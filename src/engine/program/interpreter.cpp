@@ -1,6 +1,6 @@
 #include "engine/program/interpreter.h"
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/data_file/data_file_reader.h"
 #include "engine/data_file/data_file_writer.h"
 #include "engine/input/input.h"

@@ -1,6 +1,6 @@
 #include "engine/program/loader.h"
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/data_file/data_file_writer.h"
 #include "engine/display/display_opcodes.h"
 #include "engine/input/input.h"

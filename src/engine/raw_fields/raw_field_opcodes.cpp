@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/raw_fields/numeric_fields.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/record/raw_columns.h"
 #include "framework/undefined.h"
 

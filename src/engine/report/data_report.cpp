@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <string>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/record/variables.h"
 #include "engine/report/listing.h"
 #include "framework/files/output_names.h"

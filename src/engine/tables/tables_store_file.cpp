@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/result_files.h"
+#include "engine/result_files.h"
 #include "engine/core/work_area.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
