@@ -7,6 +7,7 @@
 
 #include "engine/faults.h"
 #include "engine/input/input_files.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
 #include "engine/report/listing.h"

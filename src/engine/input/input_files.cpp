@@ -4,6 +4,7 @@
 #include <cinttypes>
 
 #include "engine/faults.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"

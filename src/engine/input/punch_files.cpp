@@ -6,6 +6,7 @@
 
 #include "engine/faults.h"
 #include "engine/input/input_files.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

@@ -9,6 +9,7 @@
 #include "engine/manip/array_functions.h"
 #include "engine/manip/rim_weighting.h"
 #include "engine/manip/table_part.h"
+#include "engine/tables/cell_values.h"
 #include "formats/labels/labels_file.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"

@@ -4,6 +4,7 @@
 
 #include "engine/faults.h"
 #include "engine/record/variables.h"
+#include "engine/tables/cell_values.h"
 #include "framework/messages/log.h"
 
 namespace zq::engine {

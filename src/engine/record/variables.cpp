@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/faults.h"
+#include "engine/record/code_stores.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "framework/undefined.h"
 
