@@ -7,6 +7,7 @@
 #include "engine/report/data_report.h"
 #include "engine/stage/stage_setup.h"
 #include "engine/stage/stage_summary.h"
+#include "engine/tables/tables_store_file.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 

@@ -6,6 +6,7 @@
 #include "engine/program/interpreter.h"
 #include "engine/program/loader.h"
 #include "engine/record/raw_columns.h"
+#include "engine/tables/cell_values.h"
 #include "support/test_run.h"
 
 namespace zq::engine {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shortcuts/shortcut_switch.h"
 #include "engine/tables_job.h"
 
 namespace zq::test {

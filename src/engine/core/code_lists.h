@@ -64,21 +64,4 @@ struct CodeLists {
   CodeList& Active() { return activeIsB ? b : a; }
 };
 
-// The code that a single-coded store takes from the list: its only one; else the else code; else
-// its first, or 0. Several codes give way to an else code in the list too.
-Code SingleCode(CodeLists& lists, CodeList& list);
-
-// Settles list A for a multi-coded store: an empty list takes the else code, when there is one.
-void SettleWithElseCode(CodeLists& lists);
-
-// Makes a multi-coded field hold those of the codes that it has a bit for.
-void StoreCodes(std::uint16_t* words, std::uint32_t firstBit, std::uint32_t bits,
-                std::span<const Code> codes);
-
-// Reports, as a data error, that a list had no room for a code. Returns Flow::Next.
-Flow ReportListOverflow(COMTXI& tx);
-
-// The handlers of the instructions that build, combine and store lists; null for any other.
-Handler CodeListHandler(Opcode opcode);
-
 }  // namespace zq::engine

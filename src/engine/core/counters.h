@@ -1,17 +1,14 @@
-// The built-in variables. Each is kept up to date, and kept from record to record, only in a stage
-// that has a variable of its name.
+// The built-in variables, and the numbers of the stage's variables of their names. Each is kept up
+// to date, and kept from record to record, only in a stage that has a variable of its name.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "formats/code/variable_directory.h"
 
 namespace zq::engine {
-
-struct COMTXI;
 
 #define ZQ_BUILT_IN_VARIABLES(X)                          \
   X(IOBS)   /* The record's serial. */                    \
@@ -49,23 +46,5 @@ struct PreservedVariables {
 
   int NumberOf(BuiltIn which) const { return numbers[static_cast<std::size_t>(which)]; }
 };
-
-// Finds the built-in variables among the stage's.
-void MatchBuiltInVariables(COMTXI& tx);
-
-// A counter's value in the current record; nothing when the stage does not have it as a number.
-// Setting or bumping such a counter does nothing.
-std::optional<std::int32_t> CounterValue(const COMTXI& tx, BuiltIn which);
-void SetCounter(COMTXI& tx, BuiltIn which, std::int32_t value);
-void TX_BumpCounter(COMTXI& tx, BuiltIn which);
-
-// The errors of the current record, which any number above 0 rejects: XIERR, else the engine's own.
-std::int32_t RecordErrors(const COMTXI& tx);
-void CountRecordError(COMTXI& tx);
-void ClearRecordErrors(COMTXI& tx);
-
-// Copy the built-in variables out of the current record, and back into it.
-void TX_SavePreserved(COMTXI& tx);
-void TX_RestorePreserved(COMTXI& tx);
 
 }  // namespace zq::engine

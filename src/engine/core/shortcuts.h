@@ -1,12 +1,7 @@
-// Shortcuts for the statements that make up most of any job: the definition of a coded variable
-// from ranges of values, the table of one coded variable by another, or of the statistics of a
-// numeric variable by a coded one, and the assignment of a value read as it stands.
-//
-// When the code is loaded, the first instruction of each such statement is given a handler that
-// does the work of the whole statement, and of those like it that follow. The other instructions
-// stay as they are, so a jump may lead anywhere. A shortcut leaves the record and the tables
-// exactly as the instructions would; it need not leave the registers so, which no later statement
-// reads.
+// The shortcuts found in the loaded code, for the statements that make up most of any job: the
+// definition of a coded variable from ranges of values, the table of one coded variable by another,
+// or of the statistics of a numeric variable by a coded one, and the assignment of a value read as
+// it stands.
 #pragma once
 
 #include <cstddef>
@@ -132,23 +127,5 @@ struct Shortcuts {
   std::vector<Sweep> sweeps;
   std::vector<LoneValue> loneValues;
 };
-
-// Each looks through the loaded code for its kind of statement.
-void AddDefinitionShortcuts(COMTXI& tx);
-void AddTableShortcuts(COMTXI& tx);
-void AddAssignmentShortcuts(COMTXI& tx);
-
-// On unless turned off. Tests turn them off for a while, to hold every file that a job writes with
-// them to what the plain instructions write.
-bool ShortcutsEnabled();
-void EnableShortcuts(bool enabled);
-
-// How a sweep counts: with the processor's wider registers when it has them (on by default where it
-// does), and how many bytes of cells it lays side by side at once. Tests narrow both, to hold the
-// other ways of counting to the plain instructions too.
-bool WideRegistersEnabled();
-void EnableWideRegisters(bool enabled);
-std::size_t SideBySideBytes();
-void SetSideBySideBytes(std::size_t bytes);
 
 }  // namespace zq::engine

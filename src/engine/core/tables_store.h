@@ -14,8 +14,6 @@
 
 namespace zq::engine {
 
-struct COMTXI;
-
 struct TablesStore {
   struct Free {
     void operator()(std::uint8_t* block) const { std::free(block); }
@@ -55,21 +53,5 @@ struct TablesStore {
 constexpr std::int64_t TableOffset(std::uint32_t position) {
   return (std::int64_t{position} + 1) / 2 * 2 - 2;
 }
-
-// The cell at that offset as a double, and back; an undefined value stays undefined. A cell outside
-// the table data reads as undefined and takes no value.
-double TableCellValue(const TablesStore& tables, std::int64_t offset, CellKind kind);
-void SetTableCellValue(TablesStore& tables, std::int64_t offset, CellKind kind, double value);
-
-// Before the run writes any file: whether the file that ADDTAB adds to holds the run's tables, and
-// the file that ITF= names the tables that the run took over, as the first stage's set-up will
-// check them. Returns -1 after a report.
-[[nodiscard]] int CheckTablesOfEarlierRuns(COMTXI& tx);
-
-// At each stage's set-up: makes room for its tables; the first call opens or creates the file.
-[[nodiscard]] int PrepareTablesStore(COMTXI& tx);
-
-// Writes the table data and marks the file as complete, unless the run has been stopped.
-[[nodiscard]] int CloseTablesStore(COMTXI& tx);
 
 }  // namespace zq::engine

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/result_files.h"
 #include "engine/data_file/old_numbers.h"
+#include "engine/result_files.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"

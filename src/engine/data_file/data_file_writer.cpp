@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/result_files.h"
 #include "engine/data_file/old_numbers.h"
+#include "engine/record/counters.h"
 #include "engine/report/data_report.h"
+#include "engine/result_files.h"
 #include "formats/data_file/record_codec.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/faults.h"
 #include "engine/display/dialogue.h"
 #include "engine/display/items.h"
 #include "engine/display/table_listing.h"
+#include "engine/faults.h"
+#include "engine/record/counters.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"
 #include "engine/report/listing.h"

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"

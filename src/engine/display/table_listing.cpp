@@ -9,6 +9,7 @@
 #include "engine/report/data_report.h"
 #include "engine/report/listing.h"
 #include "engine/report/number_text.h"
+#include "engine/tables/cell_values.h"
 #include "formats/code/table_directory.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

@@ -5,8 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/input/input_files.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
 #include "engine/report/listing.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/input/input_files.h"
 #include "engine/raw_fields/numeric_fields.h"
 #include "formats/labels/text_item.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/input/card_read.h"
 #include "engine/input/csv_fields.h"
 #include "engine/input/csv_read.h"

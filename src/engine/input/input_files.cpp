@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cinttypes>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"
 #include "engine/report/data_report.h"

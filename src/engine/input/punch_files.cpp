@@ -4,8 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/input/input_files.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

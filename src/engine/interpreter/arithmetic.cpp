@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/interpreter/array_temporaries.h"
 #include "engine/interpreter/numeric_functions.h"
 #include "engine/report/data_report.h"

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/faults.h"
 #include "engine/core/rounding.h"
+#include "engine/faults.h"
 #include "engine/interpreter/conditions.h"
+#include "engine/record/code_stores.h"
+#include "engine/record/counters.h"
 #include "engine/report/data_report.h"
 #include "formats/code/limits.h"
 #include "formats/code/operands.h"

@@ -1,11 +1,12 @@
-#include "engine/core/code_lists.h"
+#include "engine/interpreter/code_lists.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ranges>
 
-#include "engine/core/faults.h"
 #include "engine/display/items.h"
+#include "engine/faults.h"
+#include "engine/record/code_stores.h"
 #include "engine/report/data_report.h"
 
 namespace zq::engine {
@@ -287,34 +288,6 @@ Flow TX_PunchCodes(COMTXI& tx, const Instruction& in) {
 }
 
 }  // namespace
-
-Code SingleCode(CodeLists& lists, CodeList& list) {
-  if (list.length == 0) return lists.elseCode;
-  if (list.length > 1 && lists.elseCode != 0) {
-    list.Clear();
-    list.Append(lists.elseCode);
-  }
-  return list.codes[0];
-}
-
-void SettleWithElseCode(CodeLists& lists) {
-  if (lists.a.length == 0 && lists.elseCode != 0) lists.a.Append(lists.elseCode);
-  lists.a.Settle();
-}
-
-void StoreCodes(std::uint16_t* words, std::uint32_t firstBit, std::uint32_t bits,
-                std::span<const Code> codes) {
-  ClearBits(words, firstBit, bits);
-  for (const Code code : codes) {
-    if (code >= 1 && code <= bits) SetBit(words, firstBit + code - 1);
-  }
-}
-
-Flow ReportListOverflow(COMTXI& tx) {
-  tx.lists.a.overflowed = tx.lists.b.overflowed = false;
-  ReportValueError(tx, RunMessage::TooManyMultiValues, BuiltIn::XERRMK);
-  return Flow::Next;
-}
 
 Handler CodeListHandler(Opcode opcode) {
   using enum Opcode;

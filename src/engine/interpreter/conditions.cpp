@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/report/data_report.h"
 #include "framework/text/strings.h"
 #include "platform/code_page.h"

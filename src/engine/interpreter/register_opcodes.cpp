@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "engine/core/faults.h"
 #include "engine/core/rounding.h"
+#include "engine/faults.h"
 #include "engine/raw_fields/numeric_fields.h"
 #include "engine/record/raw_columns.h"
 #include "engine/record/variables.h"

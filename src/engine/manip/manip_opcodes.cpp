@@ -5,10 +5,11 @@
 #include <bit>
 #include <string>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/manip/array_functions.h"
 #include "engine/manip/rim_weighting.h"
 #include "engine/manip/table_part.h"
+#include "engine/tables/cell_values.h"
 #include "formats/labels/labels_file.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/record/variables.h"
+#include "engine/tables/cell_values.h"
 #include "framework/messages/log.h"
 
 namespace zq::engine {

@@ -1,11 +1,12 @@
 #include "engine/program/interpreter.h"
 
-#include "engine/core/faults.h"
 #include "engine/data_file/data_file_reader.h"
 #include "engine/data_file/data_file_writer.h"
+#include "engine/faults.h"
 #include "engine/input/input.h"
 #include "engine/input/input_files.h"
 #include "engine/interpreter/control_opcodes.h"
+#include "engine/record/counters.h"
 #include "engine/record/variables.h"
 #include "framework/messages/log.h"
 #include "framework/text/strings.h"

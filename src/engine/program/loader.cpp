@@ -1,11 +1,12 @@
 #include "engine/program/loader.h"
 
-#include "engine/core/faults.h"
 #include "engine/data_file/data_file_writer.h"
 #include "engine/display/display_opcodes.h"
+#include "engine/faults.h"
 #include "engine/input/input.h"
 #include "engine/interpreter/arithmetic.h"
 #include "engine/interpreter/array_temporaries.h"
+#include "engine/interpreter/code_lists.h"
 #include "engine/interpreter/conditions.h"
 #include "engine/interpreter/control_opcodes.h"
 #include "engine/interpreter/register_opcodes.h"
@@ -13,6 +14,8 @@
 #include "engine/manip/manip_opcodes.h"
 #include "engine/program/operand_checks.h"
 #include "engine/raw_fields/raw_field_opcodes.h"
+#include "engine/shortcuts/shortcut_finders.h"
+#include "engine/shortcuts/shortcut_switch.h"
 #include "engine/tables/table_counting.h"
 
 namespace zq::engine {

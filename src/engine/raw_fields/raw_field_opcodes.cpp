@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "engine/raw_fields/numeric_fields.h"
+#include "engine/record/code_stores.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "engine/report/data_report.h"
 #include "engine/report/holecounts.h"

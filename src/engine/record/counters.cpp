@@ -1,4 +1,4 @@
-#include "engine/core/counters.h"
+#include "engine/record/counters.h"
 
 #include <algorithm>
 

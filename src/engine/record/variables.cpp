@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
+#include "engine/record/code_stores.h"
+#include "engine/record/counters.h"
 #include "engine/record/raw_columns.h"
 #include "framework/undefined.h"
 

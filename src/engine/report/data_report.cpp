@@ -4,7 +4,8 @@
 #include <cinttypes>
 #include <string>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
+#include "engine/record/counters.h"
 #include "engine/record/variables.h"
 #include "engine/report/listing.h"
 #include "framework/files/output_names.h"
@@ -171,6 +172,12 @@ ListCounters CountersOf(COMTXI& tx, const Instruction& display) {
 char16_t OptionCharacter(const RunContext& run, Opt option) {
   const char16_t stored = run.opt.Char(option);
   return run.zqvars.utf8Text ? stored : AnsiCharToWide(static_cast<char>(stored));
+}
+
+Flow ReportListOverflow(COMTXI& tx) {
+  tx.lists.a.overflowed = tx.lists.b.overflowed = false;
+  ReportValueError(tx, RunMessage::TooManyMultiValues, BuiltIn::XERRMK);
+  return Flow::Next;
 }
 
 }  // namespace zq::engine

@@ -49,4 +49,7 @@ ListCounters CountersOf(COMTXI& tx, const Instruction& display);
 // The character that a format option holds.
 char16_t OptionCharacter(const RunContext& run, Opt option);
 
+// Reports, as a data error, that a list had no room for a code. Returns Flow::Next.
+Flow ReportListOverflow(COMTXI& tx);
+
 }  // namespace zq::engine

@@ -1,6 +1,6 @@
 #include "engine/report/label_texts.h"
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "framework/messages/log.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

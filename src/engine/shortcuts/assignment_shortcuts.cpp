@@ -2,6 +2,7 @@
 #include "engine/input/input.h"
 #include "engine/interpreter/register_opcodes.h"
 #include "engine/raw_fields/raw_field_opcodes.h"
+#include "engine/shortcuts/shortcut_finders.h"
 
 namespace zq::engine {
 namespace {

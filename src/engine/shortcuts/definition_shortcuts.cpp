@@ -7,7 +7,9 @@
 #include "engine/core/work_area.h"
 #include "engine/input/csv_fields.h"
 #include "engine/raw_fields/numeric_fields.h"
+#include "engine/record/code_stores.h"
 #include "engine/record/raw_columns.h"
+#include "engine/shortcuts/shortcut_finders.h"
 
 namespace zq::engine {
 namespace {

@@ -1,6 +1,6 @@
-#include <atomic>
+#include "engine/shortcuts/shortcut_switch.h"
 
-#include "engine/core/shortcuts.h"
+#include <atomic>
 
 namespace zq::engine {
 namespace {

@@ -5,6 +5,8 @@
 #include "engine/core/rounding.h"
 #include "engine/core/shortcuts.h"
 #include "engine/interpreter/control_opcodes.h"
+#include "engine/shortcuts/shortcut_finders.h"
+#include "engine/shortcuts/shortcut_switch.h"
 #include "engine/tables/cell_counter.h"
 #include "formats/data_file/record_fields.h"
 

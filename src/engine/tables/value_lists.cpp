@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 #include "framework/messages/reports.h"
 #include "platform/code_page.h"
 

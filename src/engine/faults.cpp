@@ -1,4 +1,4 @@
-#include "engine/core/faults.h"
+#include "engine/faults.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/core/result_files.h"
+#include "engine/result_files.h"
 
 #include <algorithm>
 #include <string>

@@ -1,10 +1,10 @@
-#include "engine/core/tables_store.h"
+#include "engine/tables/tables_store_file.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/result_files.h"
 #include "engine/core/work_area.h"
+#include "engine/result_files.h"
 #include "framework/files/internal_files.h"
 #include "framework/messages/log.h"
 
@@ -249,22 +249,6 @@ int CheckTablesOfEarlierRuns(COMTXI& tx) {
   }
   ItfHeader header;
   return !takesOver || OpenTakenOverTables(tx, header) ? 0 : -1;
-}
-
-double TableCellValue(const TablesStore& tables, std::int64_t offset, CellKind kind) {
-  if (!tables.Holds(offset, static_cast<std::int64_t>(CellBytes(kind)))) return kUndefinedReal;
-  const std::uint8_t* cell = tables.At(offset);
-  return IsDouble(kind) ? GetNumber<double>(cell) : WidenCell(GetNumber<float>(cell));
-}
-
-void SetTableCellValue(TablesStore& tables, std::int64_t offset, CellKind kind, double value) {
-  if (!tables.Holds(offset, static_cast<std::int64_t>(CellBytes(kind)))) return;
-  if (IsDouble(kind)) {
-    SetNumber(tables.At(offset), value);
-  } else {
-    // A float has no room for a reference to a text.
-    SetNumber(tables.At(offset), NarrowCell(IsTextReference(value) ? kUndefinedReal : value));
-  }
 }
 
 int PrepareTablesStore(COMTXI& tx) {
