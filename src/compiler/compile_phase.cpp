@@ -13,6 +13,7 @@
 #include "compiler/text_statements.h"
 #include "compiler/work_area.h"
 #include "framework/messages/log.h"
+#include "preproc/preprocess_only_run.h"
 #include "preproc/preprocessor.h"
 
 namespace zq {

@@ -1,4 +1,4 @@
-// The run that writes the expanded script to a file in place of compiling it.
+#include "preproc/preprocess_only_run.h"
 
 #include "framework/files/paths.h"
 #include "framework/files/text_files.h"

@@ -12,11 +12,6 @@
 
 namespace zq::preproc {
 
-ZQPPVARS& PPAllocState(RunContext& run) {
-  if (!run.zqvars.ppState) run.zqvars.ppState = std::make_shared<ZQPPVARS>(run);
-  return *run.zqvars.ppState;
-}
-
 int PPStartScript(RunContext& run, DirectoryLookups lookups) {
   ZQPPVARS& pp = PPAllocState(run);
   pp.lookups = std::move(lookups);

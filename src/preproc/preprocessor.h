@@ -46,10 +46,6 @@ std::string PPPeekStartLine(RunContext& run);
 // path. Empty for a position that is in no file, and after PPFreeState.
 std::string PPSourceName(const RunContext& run, const SourcePosition& position);
 
-// The pre-process-only run: writes the expanded script to its " Output.txt" file and frees the
-// state. Every failure sets the stop flag; -1 means that the output could not be made.
-int PPOnlyRun(RunContext& run);
-
 // The close-down: closes every database, then their environment, and frees the state. Does nothing
 // when there is no state.
 void PPFreeState(RunContext& run);

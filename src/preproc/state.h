@@ -177,7 +177,10 @@ struct ZQPPVARS {
 };
 
 // The run's state, made on first use.
-ZQPPVARS& PPAllocState(RunContext& run);
+inline ZQPPVARS& PPAllocState(RunContext& run) {
+  if (!run.zqvars.ppState) run.zqvars.ppState = std::make_shared<ZQPPVARS>(run);
+  return *run.zqvars.ppState;
+}
 
 // The source of that number, from 1.
 inline const PPSource& SourceOf(const ZQPPVARS& pp, int source) {
