@@ -1,5 +1,6 @@
-// The work area of the print phase, and its way of reporting. A problem with a table is logged and
-// counted, and printing goes on; a file that cannot be read or written stops the run.
+// The work area of the print phase, its way of reporting, and the characters that its character
+// options give. A problem with a table is logged and counted, and printing goes on; a file that
+// cannot be read or written stops the run.
 #pragma once
 
 #include <array>

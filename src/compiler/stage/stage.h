@@ -1,5 +1,7 @@
-// The two ends of a stage. Both files are marked as failed from the start of the compile until the
-// end of its last stage, so a compile that stops anywhere leaves nothing that could be run.
+// The two ends of a stage, the reports of statements that stand outside every stage or outside a
+// DATA stage, and the compile's steps on the status line. Both files are marked as failed from the
+// start of the compile until the end of its last stage, so a compile that stops anywhere leaves
+// nothing that could be run.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // One loaded instruction, and the form of the functions that execute it.
 //
 // The loader has checked that the instruction is whole, that it is allowed in the stage, and the
-// operands listed in operand_checks.cpp. A handler checks any other index itself.
+// operands listed in program/operand_checks.cpp. A handler checks any other index itself.
 #pragma once
 
 #include <cstdint>

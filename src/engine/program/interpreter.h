@@ -1,5 +1,6 @@
 // Runs a stage's code over its data: a DATA stage once for each raw record, a TABLES stage once for
-// each batch of records, a MANIP stage once.
+// each batch of records, a MANIP stage once. How the blocks of a TABLES stage take the records of a
+// batch is told atop core/program.h.
 #pragma once
 
 #include "engine/core/work_area.h"
