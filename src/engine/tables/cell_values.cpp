@@ -1,7 +1,7 @@
 #include "engine/tables/cell_values.h"
 
 #include "formats/data_file/record_fields.h"
-#include "formats/tables_file/cells.h"
+#include "formats/table_cells.h"
 
 namespace zq::engine {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/compiled_file.h"
-#include "formats/tables_file/cells.h"
+#include "formats/table_cells.h"
 
 namespace zq {
 

@@ -7,7 +7,7 @@
 
 #include "formats/layout_stamp.h"
 #include "formats/result_file.h"
-#include "formats/tables_file/cells.h"
+#include "formats/table_cells.h"
 
 namespace zq {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "formats/tables_file/cells.h"
+#include "formats/table_cells.h"
 
 namespace zq::print {
 
