@@ -139,7 +139,7 @@ bool RecordUnderWay(const COMTXI& tx, const Input& input) {
 Flow DeliverLine(COMTXI& tx, const Input& input, const ReadRequest& read,
                  std::uint32_t position = 0) {
   CopyColumns(input.hold, 1, tx.raw, read.start, read.width);
-  if (!read.lookAhead) TX_SetCsvListValues(tx, input);
+  if (!read.lookAhead) TX_SetCsvListValues(tx.records, input);
   return position == 0 ? Flow::Next : JumpTo(tx.control, position);
 }
 
@@ -177,7 +177,7 @@ Outcome PlaceLine(COMTXI& tx, Input& input, const ReadRequest& read) {
   }
   seen.set(card);
   CopyColumns(input.hold, 1, tx.raw, card * kCardStride + 1, read.width);
-  TX_SetCsvListValues(tx, input);
+  TX_SetCsvListValues(tx.records, input);
   return std::nullopt;
 }
 
