@@ -38,7 +38,8 @@ void ReportLine(COMTXI& tx, const Input& input, const std::string& lead) {
   std::u16string card = ColumnsText(input.hold, 1, std::min(columns, input.hold.Size() - 1));
   card.resize(columns, u' ');
   TX_WriteReportLine(
-      tx, lead + WideToUtf8(card) + Format("' position=%" PRId64, tx.input.dataLinesUsed));
+      tx.run, tx.report,
+      lead + WideToUtf8(card) + Format("' position=%" PRId64, tx.input.dataLinesUsed));
 }
 
 void RejectRecord(COMTXI& tx) {

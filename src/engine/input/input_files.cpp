@@ -145,7 +145,7 @@ void txDataLines(COMTXI& tx, const DataFileDesc& file) {
   const std::string name = RelativePath(file.stream.name, tx.run.zqvars.scriptFolder);
   const auto tell = [&](const std::string& text) {
     ZQLogUtf8(tx.run, LogLevel::Info, text + name);
-    if (!tx.run.stripReport) TX_WriteReportLine(tx, text + name);
+    if (!tx.run.stripReport) TX_WriteReportLine(tx.run, tx.report, text + name);
   };
   const std::string blanks =
       file.blankLines > 0 ? Format(" (plus %" PRId64 " blank lines)", file.blankLines) : "";
