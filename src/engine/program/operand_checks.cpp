@@ -132,7 +132,7 @@ bool StageHoldsOperands(const COMTXI& tx, const Instruction& in) {
     case OP_FORMAT:
       return in.I16(1) >= 1;
     case OP_ARRELEM:
-      return HoldsArray(tx, in);
+      return HoldsArray(tx.stage, in);
     case OP_CLEARTEMP:
       return std::uint64_t{in.U32(1)} + in.U32(3) <= tx.stage.arrayTemp.size();
     case OP_TABCOUNT:
