@@ -212,7 +212,7 @@ bool ShowVariable(Reply& reply) {
   const auto found = std::ranges::find_if(
       variables, [&](const VarDirEntry& variable) { return EqualsNoCase(variable.name, name); });
   if (found == variables.end()) return Refuse(reply, RunMessage::EntryNotFound, wanted);
-  SelectVariable(tx, static_cast<int>(found - variables.begin()) + 1);
+  SelectVariable(tx.stage, tx.current, static_cast<int>(found - variables.begin()) + 1);
   TX_ShowItem(tx, {});
   ListDataRecord(tx);
   return true;

@@ -277,7 +277,7 @@ void ReportSeveralCodes(COMTXI& tx) {
 
   AppendText(tx.run, tx.display,
              RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
-  SelectVariable(tx, tx.lists.singleVar);
+  SelectVariable(tx.stage, tx.current, tx.lists.singleVar);
   TX_ShowItem(tx, {.naming = Naming::SetTo});
   const auto codes = tx.lists.a.Working();
   for (std::size_t i = 1; i < std::min(codes.size(), kCodesShown); ++i) {

@@ -69,7 +69,7 @@ bool RecordHoldsOperands(const COMTXI& tx, const Instruction& in) {
       return holdsWords(sizeof(double) / sizeof(std::uint16_t));
     case OP_SUBSTR:
     case OP_SUBSTRSET:
-      return in.Word(5) <= kMaxTextLength && holdsWords(TextFieldWords(tx, in.Word(5)));
+      return in.Word(5) <= kMaxTextLength && holdsWords(TextFieldWords(tx.run, tx.idf, in.Word(5)));
     default:
       return true;
   }
