@@ -56,7 +56,7 @@ Flow OpenStatement(COMTXI& tx, const Instruction& in) {
     return Flow::Next;
   }
 
-  CountOccurrence(tx, in);
+  CountOccurrence(tx.report, in);
   display.mode = AdjustedKind(tx.run, kind);
   display.stmtPos = in.NextPosition();
   display.card = 0;

@@ -58,10 +58,11 @@ void StartPage(COMTXI& tx) {
   tx.report.pageLine = kRulerOverdue;
 }
 
-void CountInSummary(COMTXI& tx, const Instruction& display, std::uint32_t ListCounters::*counter) {
-  std::uint16_t* const place = tx.report.Counters(display.U32(1), sizeof(ListCounters));
+void CountInSummary(DataReport& report, const Instruction& display,
+                    std::uint32_t ListCounters::*counter) {
+  std::uint16_t* const place = report.Counters(display.U32(1), sizeof(ListCounters));
   if (place == nullptr) return;
-  ListCounters counters = CountersOf(tx.report, display);
+  ListCounters counters = CountersOf(report, display);
   ++(counters.*counter);
   SetNumber(place, counters);
 }
@@ -153,13 +154,13 @@ void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter) {
   TX_BumpCounter(tx, counter);
 }
 
-void CountOccurrence(COMTXI& tx, const Instruction& display) {
-  tx.report.listUsed = true;
-  CountInSummary(tx, display, &ListCounters::occurrences);
+void CountOccurrence(DataReport& report, const Instruction& display) {
+  report.listUsed = true;
+  CountInSummary(report, display, &ListCounters::occurrences);
 }
 
-void CountFailedTest(COMTXI& tx, const Instruction& display) {
-  CountInSummary(tx, display, &ListCounters::failedTests);
+void CountFailedTest(DataReport& report, const Instruction& display) {
+  CountInSummary(report, display, &ListCounters::failedTests);
 }
 
 ListCounters CountersOf(DataReport& report, const Instruction& display) {

@@ -42,8 +42,8 @@ void ReportDataError(COMTXI& tx, RunMessage message);
 void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter);
 
 // Count, for the list summary, that a display statement was reached, or that its condition failed.
-void CountOccurrence(COMTXI& tx, const Instruction& display);
-void CountFailedTest(COMTXI& tx, const Instruction& display);
+void CountOccurrence(DataReport& report, const Instruction& display);
+void CountFailedTest(DataReport& report, const Instruction& display);
 ListCounters CountersOf(DataReport& report, const Instruction& display);
 
 // The character that a format option holds.
