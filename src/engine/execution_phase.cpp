@@ -22,7 +22,7 @@ void LogMilestone(RunContext& run, const std::string& event) {
 
 void StartPhase(COMTXI& tx) {
   tx.run.opt = {};
-  StartReport(tx);
+  StartReport(tx.run, tx.report);
   tx.savedOptions = tx.run.opt;
   // Listings show numbers plainly unless the stage asks otherwise.
   tx.savedOptions.Set(Opt::CIT, false);

@@ -57,7 +57,7 @@ Flow OpenStatement(COMTXI& tx, const Instruction& in) {
     return Flow::Next;
   }
 
-  CountOccurrence(tx, in);
+  CountOccurrence(tx.report, in);
   display.mode = AdjustedKind(tx.run, kind);
   display.stmtPos = in.NextPosition();
   display.card = 0;
@@ -100,7 +100,7 @@ Flow ShowLocation(COMTXI& tx, const Instruction& in) {
 }
 
 Flow ShowVariable(COMTXI& tx, const Instruction& in) {
-  SelectVariable(tx, in.Word(1));
+  SelectVariable(tx.stage, tx.current, in.Word(1));
   if (ShowsValues(tx.display)) {
     TX_ShowItem(tx, {.texts = in.Word(2) != 0, .columnPerCode = in.Word(3) != 0});
   }
@@ -213,7 +213,7 @@ bool SummarizeItem(COMTXI& tx, const Instruction& in) {
       TX_ListTexts(tx, in.U32(1));
       return true;
     case Opcode::OP_SHOWVAR:
-      SelectVariable(tx, in.Word(1));
+      SelectVariable(tx.stage, tx.current, in.Word(1));
       break;
     case Opcode::OP_SHOWLOC:
       if (!SelectLocation(tx, in)) return false;

@@ -164,7 +164,8 @@ bool ShowColumn(Reply& reply) {
   const std::uint32_t location = CurrentLocation(tx.display);
   const PunchWord punches = ColumnPunches(tx.raw, location);
   TX_DisplayTextA(
-      tx, Format("$%u=", location) + (punches == 0 ? "EMPTY" : GroupedPunchedRows(punches)));
+      tx.run, tx.listings,
+      Format("$%u=", location) + (punches == 0 ? "EMPTY" : GroupedPunchedRows(punches)));
   return true;
 }
 
@@ -180,10 +181,10 @@ bool ShowCard(Reply& reply) {
   };
   mark(tx.input.serialColumns, 'R');
   mark(tx.input.cardNumberColumns, 'C');
-  TX_DisplayTextA(tx, ruler);
+  TX_DisplayTextA(tx.run, tx.listings, ruler);
 
   const std::u16string text = ColumnsText(tx.raw, card * kCardStride + 1, LastColumn(tx));
-  TX_DisplayText(tx, RTrimW(text).empty() ? u"EMPTY" : text);
+  TX_DisplayText(tx.run, tx.listings, RTrimW(text).empty() ? u"EMPTY" : text);
   tx.display.card = card;
   tx.display.column = 0;
   return true;
@@ -195,7 +196,7 @@ bool ShowRecordPart(Reply& reply) {
   if (!GoToLocation(reply, first)) return false;
   const auto width =
       std::min(static_cast<std::uint32_t>(tx.run.cardCols), LastColumn(tx) - first + 1);
-  TX_DisplayText(tx, ColumnsText(tx.raw, first, width));
+  TX_DisplayText(tx.run, tx.listings, ColumnsText(tx.raw, first, width));
   return true;
 }
 
@@ -211,7 +212,7 @@ bool ShowVariable(Reply& reply) {
   const auto found = std::ranges::find_if(
       variables, [&](const VarDirEntry& variable) { return EqualsNoCase(variable.name, name); });
   if (found == variables.end()) return Refuse(reply, RunMessage::EntryNotFound, wanted);
-  SelectVariable(tx, static_cast<int>(found - variables.begin()) + 1);
+  SelectVariable(tx.stage, tx.current, static_cast<int>(found - variables.begin()) + 1);
   TX_ShowItem(tx, {});
   ListDataRecord(tx);
   return true;
@@ -263,7 +264,8 @@ bool CarryOutCommand(Reply& reply) {
 
 HoldState AskHoldCommands(COMTXI& tx) {
   const std::optional<std::u16string> text = AskForCommand(
-      tx, Format("Enter hold command, current data location is $%u", CurrentLocation(tx.display)));
+      tx.run, tx.listings,
+      Format("Enter hold command, current data location is $%u", CurrentLocation(tx.display)));
   if (!text) return HoldState::Escape;
   if (text->empty()) return HoldState::Repeat;
 
@@ -271,7 +273,8 @@ HoldState AskHoldCommands(COMTXI& tx) {
   while (!reply.rest.empty()) {
     if (!CarryOutCommand(reply)) return HoldState::AskAgain;
   }
-  if (reply.needsConfirming && AskYesOrNo(tx, "Proceed with requested action?") != true) {
+  if (reply.needsConfirming &&
+      AskYesOrNo(tx.run, tx.listings, "Proceed with requested action?") != true) {
     return HoldState::AskAgain;
   }
   if (reply.endsQuestions) {

@@ -180,7 +180,7 @@ void AppendItem(COMTXI& tx, ItemForm form) {
   Display& display = tx.display;
   const std::size_t start = display.line.size();
   if (form.naming != Naming::Is || tx.run.opt.IsOn(Opt::VNL)) {
-    AppendText(tx, ItemPrefix(tx.current, form.naming));
+    AppendText(tx.run, display, ItemPrefix(tx.current, form.naming));
   }
   const bool full = display.line.size() >= tx.report.reportWidth;
   if (form.naming != Naming::NameOnly) display.line += ItemValue(tx, form);
@@ -276,14 +276,15 @@ void ReportSeveralCodes(COMTXI& tx) {
   ListRecordHeader(tx);
   CountDataError(tx.run, tx.errors);
 
-  AppendText(tx, RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
-  SelectVariable(tx, tx.lists.singleVar);
+  AppendText(tx.run, tx.display,
+             RunMessageText(RunMessage::MoreThanOneValue).substr(kLetterAndNumber) + "    ");
+  SelectVariable(tx.stage, tx.current, tx.lists.singleVar);
   TX_ShowItem(tx, {.naming = Naming::SetTo});
   const auto codes = tx.lists.a.Working();
   for (std::size_t i = 1; i < std::min(codes.size(), kCodesShown); ++i) {
-    AppendText(tx, "+" + std::to_string(codes[i]));
+    AppendText(tx.run, tx.display, "+" + std::to_string(codes[i]));
   }
-  if (codes.size() > kCodesShown) AppendText(tx, "+...");
+  if (codes.size() > kCodesShown) AppendText(tx.run, tx.display, "+...");
   FlushDisplayLine(tx);
   TX_BumpCounter(tx, BuiltIn::XERRMS);
 }

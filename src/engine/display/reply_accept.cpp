@@ -29,12 +29,12 @@ HoldState Stored(COMTXI& tx) {
 }
 
 HoldState Refused(COMTXI& tx, std::string_view reason) {
-  TX_DisplayTextA(tx, reason);
+  TX_DisplayTextA(tx.run, tx.listings, reason);
   return HoldState::Repeat;
 }
 
 HoldState Cancelled(COMTXI& tx) {
-  TX_DisplayTextA(tx, "ESC");
+  TX_DisplayTextA(tx.run, tx.listings, "ESC");
   return HoldState::Escape;
 }
 
@@ -56,7 +56,7 @@ void ShowChoices(COMTXI& tx, std::u16string_view letters) {
   for (std::size_t i = 0; i < std::min(letters.size(), labels.size()); ++i) {
     const std::u16string line =
         std::u16string{u'[', letters[i], u']', u' '} + JoinedLabel(labels[i], u"*");
-    TX_DisplayText(tx, line.substr(0, static_cast<std::size_t>(tx.run.cardCols)));
+    TX_DisplayText(tx.run, tx.listings, line.substr(0, static_cast<std::size_t>(tx.run.cardCols)));
   }
 }
 
@@ -65,7 +65,7 @@ HoldState AcceptCodes(COMTXI& tx) {
   const std::u16string_view letters = kCodeLetters.substr(0, tx.current.entry->length);
   ShowChoices(tx, letters);
   const std::optional<std::u16string> reply = AskForCommand(
-      tx,
+      tx.run, tx.listings,
       Prompt(tx, single ? "Give response letter for svar" : "Give response letter(s) for mvar"));
   if (!reply) return HoldState::Escape;
   if (single && reply->size() > 1) return Refused(tx, ">> E37 Only one letter please");
@@ -78,7 +78,8 @@ HoldState AcceptCodes(COMTXI& tx) {
 }
 
 HoldState AcceptPunches(COMTXI& tx) {
-  const std::optional<std::u16string> reply = AskForCommand(tx, Prompt(tx, "Give col codes for"));
+  const std::optional<std::u16string> reply =
+      AskForCommand(tx.run, tx.listings, Prompt(tx, "Give col codes for"));
   if (!reply) return HoldState::Escape;
   if (TakeCodes(tx, *reply, AnsiToWide(kRowCharacters))) return Stored(tx);
   return Refused(tx, ">> E39 Enter only valid codes (&-0123456789)");
@@ -86,7 +87,7 @@ HoldState AcceptPunches(COMTXI& tx) {
 
 HoldState AcceptField(COMTXI& tx) {
   const std::optional<std::u16string> reply =
-      AskForCommand(tx, Prompt(tx, "Give field values for"));
+      AskForCommand(tx.run, tx.listings, Prompt(tx, "Give field values for"));
   if (!reply) return HoldState::Escape;
   if (reply->size() > tx.current.last - tx.current.first + 1) {
     RunMessageLog(tx.run, RunMessage::TooManyValues);
@@ -98,7 +99,7 @@ HoldState AcceptField(COMTXI& tx) {
 
 HoldState AcceptText(COMTXI& tx) {
   const std::optional<std::u16string> reply =
-      AskForText(tx, Prompt(tx, "Give text for cvar"), tx.current.entry->length);
+      AskForText(tx.run, tx.listings, Prompt(tx, "Give text for cvar"), tx.current.entry->length);
   if (!reply) return HoldState::Escape;
   tx.reg.textA = *reply;
   return Stored(tx);
@@ -109,17 +110,18 @@ HoldState AcceptInteger(COMTXI& tx) {
                                  ? std::numeric_limits<std::int32_t>::max()
                                  : std::numeric_limits<std::int64_t>::max();
   const std::optional<std::int64_t> value =
-      AskForInteger(tx, Prompt(tx, "Give value for ivar"), limit);
+      AskForInteger(tx.run, tx.listings, Prompt(tx, "Give value for ivar"), limit);
   if (!value) return Cancelled(tx);
-  TX_DisplayTextA(tx, *value == kUndefinedInt64 ? "U" : std::to_string(*value));
+  TX_DisplayTextA(tx.run, tx.listings, *value == kUndefinedInt64 ? "U" : std::to_string(*value));
   tx.reg.regA = *value;
   return Stored(tx);
 }
 
 HoldState AcceptReal(COMTXI& tx) {
-  const std::optional<double> value = AskForReal(tx, Prompt(tx, "Give value for wvar"));
+  const std::optional<double> value =
+      AskForReal(tx.run, tx.listings, Prompt(tx, "Give value for wvar"));
   if (!value) return Cancelled(tx);
-  TX_DisplayTextA(tx, *value == kUndefinedReal ? "U" : DoubleToText(*value));
+  TX_DisplayTextA(tx.run, tx.listings, *value == kUndefinedReal ? "U" : DoubleToText(*value));
   tx.reg.value = *value;
   return Stored(tx);
 }
@@ -134,7 +136,7 @@ HoldState AskReply(COMTXI& tx) {
     tx.run.intEdit = false;
     return HoldState::Continue;
   }
-  const std::optional<bool> yes = AskYesOrNo(tx, Prompt(tx, "Give reply for"));
+  const std::optional<bool> yes = AskYesOrNo(tx.run, tx.listings, Prompt(tx, "Give reply for"));
   if (!yes) return HoldState::Escape;
   tx.reg.regA = tx.lists.runningCode = *yes ? 1 : 2;
   return Stored(tx);

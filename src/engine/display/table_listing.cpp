@@ -38,7 +38,7 @@ template <typename ValueText>
 void WriteValues(COMTXI& tx, const Instruction& in, std::int64_t count, ValueText valueText) {
   const auto write = [&](std::u16string_view line) {
     TX_ReportPage(tx);
-    TX_WriteReportLine(tx, line);
+    TX_WriteReportLine(tx.run, tx.report, line);
   };
   if (!tx.display.line.empty()) ListDataRecord(tx);
   if (!tx.run.stripReport) {

@@ -39,7 +39,8 @@ void ReportLine(COMTXI& tx, const Input& input, const std::string& lead) {
   std::u16string card = ColumnsText(input.hold, 1, std::min(columns, input.hold.Size() - 1));
   card.resize(columns, u' ');
   TX_WriteReportLine(
-      tx, lead + WideToUtf8(card) + Format("' position=%" PRId64, tx.input.dataLinesUsed));
+      tx.run, tx.report,
+      lead + WideToUtf8(card) + Format("' position=%" PRId64, tx.input.dataLinesUsed));
 }
 
 void RejectRecord(COMTXI& tx) {
@@ -140,7 +141,7 @@ bool RecordUnderWay(const COMTXI& tx, const Input& input) {
 Flow DeliverLine(COMTXI& tx, const Input& input, const ReadRequest& read,
                  std::uint32_t position = 0) {
   CopyColumns(input.hold, 1, tx.raw, read.start, read.width);
-  if (!read.lookAhead) TX_SetCsvListValues(tx, input);
+  if (!read.lookAhead) TX_SetCsvListValues(tx.records, input);
   return position == 0 ? Flow::Next : JumpTo(tx.control, position);
 }
 
@@ -178,7 +179,7 @@ Outcome PlaceLine(COMTXI& tx, Input& input, const ReadRequest& read) {
   }
   seen.set(card);
   CopyColumns(input.hold, 1, tx.raw, card * kCardStride + 1, read.width);
-  TX_SetCsvListValues(tx, input);
+  TX_SetCsvListValues(tx.records, input);
   return std::nullopt;
 }
 

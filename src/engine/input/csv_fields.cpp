@@ -31,12 +31,13 @@ std::string DateOrTimeDigits(std::string_view text) {
   return {};
 }
 
-double ConvertCsvNumber(const COMTXI& tx, std::uint32_t column, Decimals decimals) {
-  const std::string_view field = TrimmedCsvField(CsvInput(tx).csv, column);
-  if (field.empty()) return OptionReal(tx.run, Opt::IFB);
+double ConvertCsvNumber(const RunContext& run, const Inputs& inputs, std::uint32_t column,
+                        Decimals decimals) {
+  const std::string_view field = TrimmedCsvField(CsvInput(inputs).csv, column);
+  if (field.empty()) return OptionReal(run, Opt::IFB);
   if (BeginsWithU(field)) return kUndefinedReal;
   const std::string digits = DateOrTimeDigits(field);
-  return ConvertNumber(tx, digits.empty() ? field : digits, decimals);
+  return ConvertNumber(run, digits.empty() ? field : digits, decimals);
 }
 
 void FillListB(COMTXI& tx, std::string_view field) {
@@ -143,10 +144,11 @@ std::optional<std::uint64_t> DigitsEqualTo(const char* row, std::size_t readable
 
 }  // namespace
 
-std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column) {
-  const std::string_view field = TrimmedCsvField(CsvInput(tx).csv, column);
+std::int64_t ConvertCsvInteger(const RunContext& run, const Inputs& inputs, std::uint32_t column) {
+  const std::string_view field = TrimmedCsvField(CsvInput(inputs).csv, column);
   if (const std::int64_t value = PlainDigits(field); value >= 0) return value;
-  return WithAllDigits(RoundField(ConvertCsvNumber(tx, column, DecimalsByOption(tx.run))), field);
+  return WithAllDigits(RoundField(ConvertCsvNumber(run, inputs, column, DecimalsByOption(run))),
+                       field);
 }
 
 // Most fields of such a row are a lone digit or empty, which are told apart by their length alone.
@@ -198,14 +200,14 @@ std::uint64_t CsvIntegers::ScatteredEqualTo(std::int64_t value, std::size_t firs
 }
 
 Flow TX_CsvFieldToVar(COMTXI& tx, const Instruction& in) {
-  const Input& input = CsvInput(tx);
+  const Input& input = CsvInput(tx.input);
   const std::uint32_t column = CsvColumnOf(input.columnOf, in.Word(1));
   switch (VarType{in.Word(2)}) {
     case VarType::Long:
       tx.reg.regA = CsvIntegers(tx).Of(in.Word(1));
       break;
     case VarType::Real:
-      tx.reg.value = ConvertCsvNumber(tx, column, Decimals::Accepted);
+      tx.reg.value = ConvertCsvNumber(tx.run, tx.input, column, Decimals::Accepted);
       break;
     case VarType::Multi:
       FillListB(tx, TrimmedCsvField(input.csv, column));

@@ -12,14 +12,14 @@
 
 namespace zq::engine {
 
-inline const Input& CsvInput(const COMTXI& tx) { return tx.input.inputs[tx.input.csvInput]; }
+inline const Input& CsvInput(const Inputs& inputs) { return inputs.inputs[inputs.csvInput]; }
 
 inline std::uint32_t CsvColumnOf(std::span<const std::uint32_t> columnOf, std::size_t variable) {
   return variable < columnOf.size() ? columnOf[variable] : kNoCsvColumn;
 }
 
 // Any field at all; CsvIntegers takes the common ones more quickly.
-std::int64_t ConvertCsvInteger(const COMTXI& tx, std::uint32_t column);
+std::int64_t ConvertCsvInteger(const RunContext& run, const Inputs& inputs, std::uint32_t column);
 
 // The fields as integers, for as long as the line and the options stay as they are. It holds copies
 // of what it needs, so that a loop over many fields can keep them in registers.
@@ -27,10 +27,10 @@ class CsvIntegers {
  public:
   explicit CsvIntegers(const COMTXI& tx)
       : tx_(tx),
-        columnOf_(CsvInput(tx).columnOf),
-        columnsInRow_(CsvInput(tx).columnsInRow),
-        fields_(CsvInput(tx).csv.Fields()),
-        separator_(CsvInput(tx).csv.separator),
+        columnOf_(CsvInput(tx.input).columnOf),
+        columnsInRow_(CsvInput(tx.input).columnsInRow),
+        fields_(CsvInput(tx.input).csv.Fields()),
+        separator_(CsvInput(tx.input).csv.separator),
         ifBlank_(OptionInteger(tx.run, Opt::IFB)) {}
 
   // A bit for each of up to 64 variables, the last one lowest: whether its field has that value.
@@ -83,7 +83,7 @@ class CsvIntegers {
       return field[0] - '0';
     if (field.empty()) return ifBlank_;
     const std::int64_t value = PlainDigits(field);
-    return value >= 0 ? value : ConvertCsvInteger(tx_, column);
+    return value >= 0 ? value : ConvertCsvInteger(tx_.run, tx_.input, column);
   }
 
  private:

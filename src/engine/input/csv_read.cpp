@@ -139,15 +139,15 @@ void LogCharacterCounts(COMTXI& tx, Input& input) {
 bool ReadFields(COMTXI& tx, Input& input) {
   const ReadResult result = ReadCsvLine(tx.run, input.file.stream, input.csv);
   if (result == ReadResult::Record) {
-    MoveOneLine(tx, input);
+    MoveOneLine(tx.input, input);
     if (!input.csv.strayQuote) return true;
     ZQLog(tx.run, LogLevel::Error,
           Format("Unmatched quote after %" PRId64 " data lines", input.file.linesRead));
     RunMessageLogW(tx.run, RunMessage::CsvQuoteLeftOpen,
                    Utf8ToWide(input.file.stream.name + Format(":%" PRId64, input.csv.lineNumber)));
-    CountFatalFault(tx);
+    CountFatalFault(tx.run, tx.errors);
   } else if (result != ReadResult::End) {
-    ReportUnreadableFile(tx, input);
+    ReportUnreadableFile(tx.run, tx.errors, input);
   }
   if (tx.run.info) {
     LogLong(tx.run, LogLevel::Info, "CSV data file reading finished at", input.csvCharacters);
@@ -164,7 +164,7 @@ ReadResult OpenNextCsvFile(COMTXI& tx, Input& input) {
     const bool exists = platform::Files().Exists(*path);
     if (!exists) ReportMessageWithPath(tx.run, Message::FileNotFound, *path);
     if (!exists || !TX_RawDataType(tx.run, *path)) {
-      CountFatalFault(tx);
+      CountFatalFault(tx.run, tx.errors);
       return ReadResult::Failed;
     }
     if (!OpenTextInput(tx, input, *path)) continue;
@@ -200,7 +200,7 @@ void UseLine(COMTXI& tx, Input& input) {
     CountFault(tx.run, tx.errors);
   }
   TakeSerial(tx, input);
-  TX_SetCsvListValues(tx, input);
+  TX_SetCsvListValues(tx.records, input);
   CountDataLine(tx, input);
 }
 

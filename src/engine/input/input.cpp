@@ -121,7 +121,7 @@ bool TakesData(const Instruction& in, bool csv) {
 Flow Rewind(COMTXI& tx, const Instruction& in) {
   Input* const input = InputOf(tx, in.Word(1));
   if (input == nullptr) return Flow::Fault;
-  RewindInput(tx, *input);
+  RewindInput(tx.run, *input);
   if (tx.run.csvData && input->open) SkipCsvHeader(tx, *input);
   return Flow::Next;
 }

@@ -10,10 +10,10 @@ namespace zq::engine {
 [[nodiscard]] int TX_PrepareInput(COMTXI& tx);
 
 // Forgets which cards the record just ended was made of.
-inline void StartInputRecord(COMTXI& tx) {
-  tx.input.cardsSeen.reset();
-  tx.input.movedOn = false;
-  for (Input& input : tx.input.inputs) input.hasCards = false;
+inline void StartInputRecord(Inputs& inputs) {
+  inputs.cardsSeen.reset();
+  inputs.movedOn = false;
+  for (Input& input : inputs.inputs) input.hasCards = false;
 }
 
 // Whether the stage reads, but only with READ NEXT and REWIND, which take no line: then a record

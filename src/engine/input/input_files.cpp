@@ -50,17 +50,17 @@ void AdoptForm(COMTXI& tx, RawMode mode) {
 // the stage fails once it has read the other files.
 void PassEmptyFile(COMTXI& tx, Input& input) {
   if (CloseRawFile(tx.run, input.file) != 0 || input.file.stream.failed) {
-    ReportUnreadableFile(tx, input);
+    ReportUnreadableFile(tx.run, tx.errors, input);
     return;
   }
   RunMessageLogW(tx.run, RunMessage::DataFileEmpty, Utf8ToWide(input.file.stream.name));
-  CountFatalFault(tx);
+  CountFatalFault(tx.run, tx.errors);
 }
 
 void CheckLineEnds(COMTXI& tx, Input& input, Encoding encoding) {
   if (!LacksLineFeeds(tx.run, input.file.stream, encoding)) return;
   ZQLog(tx.run, LogLevel::Error, "Lines end with a carriage return alone");
-  ReportUnreadableFile(tx, input);
+  ReportUnreadableFile(tx.run, tx.errors, input);
 }
 
 // False when the file is empty, and so passed over.
@@ -83,10 +83,10 @@ bool OpenPunchedInput(COMTXI& tx, Input& input, const std::string& path, bool fi
     return true;
   }
   if (input.IsMain()) {
-    ReportUnreadableFile(tx, input);
+    ReportUnreadableFile(tx.run, tx.errors, input);
   } else {
     ReportFileMessage(tx.run, Message::UnableToOpen, path);
-    CountFatalFault(tx);
+    CountFatalFault(tx.run, tx.errors);
   }
   return true;
 }
@@ -97,7 +97,7 @@ void ReportUnnamedInput(COMTXI& tx, const Input& input) {
   } else {
     RunMessageLogText(tx.run, RunMessage::UnableToOpenFile, Format("CARDS(%c)", input.letter));
   }
-  CountFatalFault(tx);
+  CountFatalFault(tx.run, tx.errors);
 }
 
 bool OpenNextFile(COMTXI& tx, Input& input) {
@@ -146,7 +146,7 @@ void txDataLines(COMTXI& tx, const DataFileDesc& file) {
   const std::string name = RelativePath(file.stream.name, tx.run.zqvars.scriptFolder);
   const auto tell = [&](const std::string& text) {
     ZQLogUtf8(tx.run, LogLevel::Info, text + name);
-    if (!tx.run.stripReport) TX_WriteReportLine(tx, text + name);
+    if (!tx.run.stripReport) TX_WriteReportLine(tx.run, tx.report, text + name);
   };
   const std::string blanks =
       file.blankLines > 0 ? Format(" (plus %" PRId64 " blank lines)", file.blankLines) : "";
@@ -156,21 +156,21 @@ void txDataLines(COMTXI& tx, const DataFileDesc& file) {
   }
 }
 
-void LogFileFailure(COMTXI& tx, const Input& input) {
-  if (input.IsMain() || tx.run.csvData) {
-    RunMessageLogW(tx.run, RunMessage::DiskErrorCardsA, Utf8ToWide(input.file.stream.name));
+void LogFileFailure(RunContext& run, const Input& input) {
+  if (input.IsMain() || run.csvData) {
+    RunMessageLogW(run, RunMessage::DiskErrorCardsA, Utf8ToWide(input.file.stream.name));
   } else {
-    RunMessageLogText(tx.run, RunMessage::DiskFileError, "CARDS(C or D)");
+    RunMessageLogText(run, RunMessage::DiskFileError, "CARDS(C or D)");
   }
 }
 
 // Records where the input has come to. Coming further than ever before in the stage is the progress
 // that a record of a stage that reads without taking lines must make.
-void MoveTo(COMTXI& tx, Input& input, Reach reach) {
+void MoveTo(Inputs& inputs, Input& input, Reach reach) {
   input.reach = reach;
   if (reach <= input.furthest) return;
   input.furthest = reach;
-  tx.input.movedOn = true;
+  inputs.movedOn = true;
 }
 
 // Undefined unless the column holds a number, which an empty or blank one does not.
@@ -181,9 +181,9 @@ std::int64_t ListValue(const std::vector<std::string>& row, std::size_t column) 
 
 }  // namespace
 
-void CountFatalFault(COMTXI& tx) {
-  CountFault(tx.run, tx.errors);
-  RaiseErrorLevel(tx.errors, Severity::Error);
+void CountFatalFault(RunContext& run, Errors& errors) {
+  CountFault(run, errors);
+  RaiseErrorLevel(errors, Severity::Error);
 }
 
 std::optional<RawDataType> TX_RawDataType(RunContext& run, std::string_view path) {
@@ -207,12 +207,12 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input) {
   }
   if (Stopped(tx.run)) return std::nullopt;
   if (input.filesOpened >= names.files.size()) {
-    MoveTo(tx, input, kEndOfData);
+    MoveTo(tx.input, input, kEndOfData);
     return std::nullopt;
   }
 
   const std::size_t index = input.filesOpened++;
-  MoveTo(tx, input, {input.filesOpened, 0});
+  MoveTo(tx.input, input, {input.filesOpened, 0});
   for (ListColumn& list : input.listColumns) {
     list.value = Missing64To32(ListValue(names.listRows[index], list.column));
   }
@@ -228,7 +228,7 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input) {
 bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
   ByteStream& stream = input.file.stream;
   if (OpenRawFile(tx.run, input.file, path, RawDataType::Asc, RawOpenMode::Read) != 0) {
-    ReportUnreadableFile(tx, input);
+    ReportUnreadableFile(tx.run, tx.errors, input);
     return false;
   }
   input.encoding = StartText(tx.run, stream);
@@ -244,9 +244,9 @@ bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path) {
   return false;
 }
 
-void ReportUnreadableFile(COMTXI& tx, const Input& input) {
-  LogFileFailure(tx, input);
-  CountFatalFault(tx);
+void ReportUnreadableFile(RunContext& run, Errors& errors, const Input& input) {
+  LogFileFailure(run, input);
+  CountFatalFault(run, errors);
 }
 
 void CloseInputFile(COMTXI& tx, Input& input) {
@@ -254,11 +254,11 @@ void CloseInputFile(COMTXI& tx, Input& input) {
   input.open = false;
   input.csv.fieldCount = 0;
   txDataLines(tx, input.file);
-  if (CloseRawFile(tx.run, input.file) != 0) ReportUnreadableFile(tx, input);
+  if (CloseRawFile(tx.run, input.file) != 0) ReportUnreadableFile(tx.run, tx.errors, input);
 }
 
-void MoveOneLine(COMTXI& tx, Input& input) {
-  MoveTo(tx, input, {input.reach.files, input.reach.lines + 1});
+void MoveOneLine(Inputs& inputs, Input& input) {
+  MoveTo(inputs, input, {input.reach.files, input.reach.lines + 1});
 }
 
 bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width) {
@@ -266,10 +266,10 @@ bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width) {
     const ReadResult result =
         input.asText ? ReadCharacterLine(tx, input) : ReadPunchedLine(tx, input, width);
     if (result == ReadResult::Record) {
-      MoveOneLine(tx, input);
+      MoveOneLine(tx.input, input);
       return true;
     }
-    if (result == ReadResult::Failed) ReportUnreadableFile(tx, input);
+    if (result == ReadResult::Failed) ReportUnreadableFile(tx.run, tx.errors, input);
     CloseInputFile(tx, input);
   }
   return false;
@@ -280,18 +280,18 @@ void CountDataLine(COMTXI& tx, const Input& input) {
   ++tx.input.dataLinesUsed;
   TX_BumpCounter(tx, input.letter == 'A' ? BuiltIn::XCNTCA : BuiltIn::XCNTCB);
   if (tx.run.info && (tx.input.dataLinesUsed % kLinesPerStatus == 0 || input.file.linesRead == 1)) {
-    ShowReadProgress(tx);
+    ShowReadProgress(tx.run, tx.input);
   }
 }
 
-void ShowReadProgress(COMTXI& tx) {
-  SetStatusLine(tx.run, 1, Format("Data lines %" PRId64, tx.input.dataLinesUsed));
-  if (tx.input.rawRecords > 0) {
-    SetStatusLine(tx.run, 2, Format("Records %" PRId64, tx.input.rawRecords));
+void ShowReadProgress(RunContext& run, const Inputs& inputs) {
+  SetStatusLine(run, 1, Format("Data lines %" PRId64, inputs.dataLinesUsed));
+  if (inputs.rawRecords > 0) {
+    SetStatusLine(run, 2, Format("Records %" PRId64, inputs.rawRecords));
   }
 }
 
-void RewindInput(COMTXI& tx, Input& input) {
+void RewindInput(RunContext& run, Input& input) {
   input.state = InputState::Reading;
   input.nextPending = false;
   input.serial = {};
@@ -300,12 +300,12 @@ void RewindInput(COMTXI& tx, Input& input) {
   input.reach = {input.filesOpened, 0};
   if (!input.open) return;
   RewindStream(input.file.stream);
-  if (input.asText) StartText(tx.run, input.file.stream);
+  if (input.asText) StartText(run, input.file.stream);
 }
 
-void TX_SetCsvListValues(COMTXI& tx, const Input& input) {
+void TX_SetCsvListValues(Records& records, const Input& input) {
   for (const ListColumn& list : input.listColumns)
-    SetNumber(tx.records.At(list.recordWord), list.value);
+    SetNumber(records.At(list.recordWord), list.value);
 }
 
 void StoreSerial(COMTXI& tx, const Serial& serial) {

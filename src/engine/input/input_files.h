@@ -12,7 +12,7 @@
 namespace zq::engine {
 
 // Counts a fault that has lost input or output, and so fails the run.
-void CountFatalFault(COMTXI& tx);
+void CountFatalFault(RunContext& run, Errors& errors);
 
 // The layout in which a file of that name is read or written; nothing, after a report, when the
 // run's kind of data does not allow its extension.
@@ -28,13 +28,13 @@ std::optional<std::string> TakeNextFileName(COMTXI& tx, Input& input);
 bool OpenTextInput(COMTXI& tx, Input& input, const std::string& path);
 
 // Logs and counts the failure of the input's file.
-void ReportUnreadableFile(COMTXI& tx, const Input& input);
+void ReportUnreadableFile(RunContext& run, Errors& errors, const Input& input);
 
 // Reports the line counts of the file in use, if there is one, and closes it.
 void CloseInputFile(COMTXI& tx, Input& input);
 
 // Notes that the input has read a further line of its file.
-void MoveOneLine(COMTXI& tx, Input& input);
+void MoveOneLine(Inputs& inputs, Input& input);
 
 // Reads the input's next line into its hold area. False when all its files have ended.
 bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width);
@@ -43,13 +43,13 @@ bool ReadNextLine(COMTXI& tx, Input& input, std::size_t width);
 void CountDataLine(COMTXI& tx, const Input& input);
 
 // Puts the lines and records read so far on the status lines.
-void ShowReadProgress(COMTXI& tx);
+void ShowReadProgress(RunContext& run, const Inputs& inputs);
 
 // Back to the start of the file in use or, when all files have ended, of the first.
-void RewindInput(COMTXI& tx, Input& input);
+void RewindInput(RunContext& run, Input& input);
 
 // Gives the variables named in the list of data files their values for the file being read.
-void TX_SetCsvListValues(COMTXI& tx, const Input& input);
+void TX_SetCsvListValues(Records& records, const Input& input);
 
 // Gives IOBS, when the stage has it, the serial's text or its value.
 void StoreSerial(COMTXI& tx, const Serial& serial);

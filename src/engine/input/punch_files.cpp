@@ -16,7 +16,7 @@ namespace {
 
 void ReportPunchFailure(COMTXI& tx) {
   RunMessageLog(tx.run, RunMessage::PunchFileError);
-  CountFatalFault(tx);
+  CountFatalFault(tx.run, tx.errors);
 }
 
 int OpenPunchFile(COMTXI& tx, const PunchFile& name, PunchOutput& output) {

@@ -236,13 +236,13 @@ Flow ClearArray(COMTXI& tx, const Instruction& in) {
 
 }  // namespace
 
-bool HoldsArray(const COMTXI& tx, const Instruction& in) {
+bool HoldsArray(const Stage& stage, const Instruction& in) {
   if (in.Word(6) < 1 || in.Word(6) > kMaxDimensions) return false;
   const auto [first, sizes] = ArrayOf(in);
   std::uint64_t bytes = first.width;
   for (const std::uint16_t size : sizes) bytes *= size;
   return first.width >= LeastWidth(first.type) && std::ranges::count(sizes, 0) == 0 &&
-         first.position + bytes <= tx.stage.arrayTemp.size();
+         first.position + bytes <= stage.arrayTemp.size();
 }
 
 Flow FetchElement(COMTXI& tx, const Instruction& in) {

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/core/instruction.h"
+#include "engine/core/stage.h"
 
 namespace zq::engine {
 
 // Whether the array that an OP_ARRELEM describes lies within the stage's array temporaries.
-bool HoldsArray(const COMTXI& tx, const Instruction& in);
+bool HoldsArray(const Stage& stage, const Instruction& in);
 
 // Within an expression: replaces the subscripts on the stack by the value of the element.
 Flow FetchElement(COMTXI& tx, const Instruction& in);

@@ -82,7 +82,7 @@ Flow CloseIf(COMTXI& tx, const Instruction& in) {
   if (!result) return ProgramError(tx.run, "LOGIC 56");
   if (*result) return Flow::Next;
   const Instruction& governed = (&in)[1];
-  if (governed.opcode == Opcode::OP_DISPLAY && !tx.run.noLsum) CountFailedTest(tx, governed);
+  if (governed.opcode == Opcode::OP_DISPLAY && !tx.run.noLsum) CountFailedTest(tx.report, governed);
   return JumpTo(tx.control, std::int64_t{in.position} + 1 + in.I32(1));
 }
 

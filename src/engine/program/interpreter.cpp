@@ -28,7 +28,7 @@ Flow ResolveJump(COMTXI& tx) {
 }
 
 Flow ReportFault(COMTXI& tx, const Instruction& in) {
-  if (tx.stage.type == StageType::Data) ShowReadProgress(tx);
+  if (tx.stage.type == StageType::Data) ShowReadProgress(tx.run, tx.input);
   ReportFaultyCode(tx.run, tx.errors, in.position, static_cast<int>(in.opcode));
   return Flow::EndStage;
 }
@@ -59,7 +59,7 @@ void StartRecord(COMTXI& tx) {
   tx.raw.Blank(0, tx.raw.Size());
   ClearVariables(tx);
   ClearRecordErrors(tx);
-  StartInputRecord(tx);
+  StartInputRecord(tx.input);
   TX_WriteBack(tx, kRecordMarkLevel);
 }
 

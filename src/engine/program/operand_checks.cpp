@@ -69,7 +69,7 @@ bool RecordHoldsOperands(const COMTXI& tx, const Instruction& in) {
       return holdsWords(sizeof(double) / sizeof(std::uint16_t));
     case OP_SUBSTR:
     case OP_SUBSTRSET:
-      return in.Word(5) <= kMaxTextLength && holdsWords(TextFieldWords(tx, in.Word(5)));
+      return in.Word(5) <= kMaxTextLength && holdsWords(TextFieldWords(tx.run, tx.idf, in.Word(5)));
     default:
       return true;
   }
@@ -132,7 +132,7 @@ bool StageHoldsOperands(const COMTXI& tx, const Instruction& in) {
     case OP_FORMAT:
       return in.I16(1) >= 1;
     case OP_ARRELEM:
-      return HoldsArray(tx, in);
+      return HoldsArray(tx.stage, in);
     case OP_CLEARTEMP:
       return std::uint64_t{in.U32(1)} + in.U32(3) <= tx.stage.arrayTemp.size();
     case OP_TABCOUNT:

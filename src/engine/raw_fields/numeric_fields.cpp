@@ -45,8 +45,8 @@ std::optional<double> ParseNumber(const FormatOptions& options, std::string_view
 
 }  // namespace
 
-double ConvertNumber(const COMTXI& tx, std::string_view text, Decimals decimals) {
-  return ParseNumber(tx.run.opt, text, decimals).value_or(OptionReal(tx.run, Opt::IFF));
+double ConvertNumber(const RunContext& run, std::string_view text, Decimals decimals) {
+  return ParseNumber(run.opt, text, decimals).value_or(OptionReal(run, Opt::IFF));
 }
 
 std::int64_t RoundField(double value) {
@@ -70,7 +70,7 @@ double AnyFieldValue(COMTXI& tx, std::size_t first, std::size_t width, Decimals 
   if (AreColumnsBlank(tx.raw, first, width)) return OptionReal(tx.run, Opt::IFB);
   const std::string_view text = ColumnBytes(tx.raw, first, width, tx.input.scratch);
   if (const std::int64_t value = PlainDigits(text); value >= 0) return static_cast<double>(value);
-  return ConvertNumber(tx, tx.run.opt.IsOn(Opt::ATF) ? RTrim(text) : text, decimals);
+  return ConvertNumber(tx.run, tx.run.opt.IsOn(Opt::ATF) ? RTrim(text) : text, decimals);
 }
 
 void InsertCode(CodeList& list, std::int64_t value) {

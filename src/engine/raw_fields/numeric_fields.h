@@ -44,7 +44,7 @@ inline Decimals DecimalsByOption(const RunContext& run) {
 }
 
 // The value of a text that is not blank.
-double ConvertNumber(const COMTXI& tx, std::string_view text, Decimals decimals);
+double ConvertNumber(const RunContext& run, std::string_view text, Decimals decimals);
 
 // The nearest integer; undefined beyond 1e18.
 std::int64_t RoundField(double value);

@@ -13,17 +13,17 @@ namespace {
 
 using Characters = TextCharacters<std::uint16_t>;
 
-TextForm TextFormOf(const COMTXI& tx) {
-  return zq::TextFormOf(tx.idf.version, tx.run.zqvars.utf8Text);
+TextForm TextFormOf(const RunContext& run, const DataFile& idf) {
+  return zq::TextFormOf(idf.version, run.zqvars.utf8Text);
 }
 
 // A variable that the record does not hold whole, which only a damaged file can bring about, has
 // no characters.
 Characters CharactersOf(const COMTXI& tx, const TextField& field) {
-  if (!tx.records.Holds(field.recordWord, TextFieldWords(tx, field.length))) {
+  if (!tx.records.Holds(field.recordWord, TextFieldWords(tx.run, tx.idf, field.length))) {
     return {nullptr, 0, TextForm::Wide};
   }
-  return {tx.records.At(field.recordWord), field.length, TextFormOf(tx)};
+  return {tx.records.At(field.recordWord), field.length, TextFormOf(tx.run, tx.idf)};
 }
 
 void StoreSingle(std::uint16_t& word, const VarDirEntry& variable, Code code) {
@@ -68,10 +68,9 @@ StorageKind StorageKindOf(const VarDirEntry& variable) {
   }
 }
 
-void SelectVariable(COMTXI& tx, int number) {
-  const VarDirEntry& variable = tx.stage.variables[number - 1];
-  tx.current = {&variable, StorageKindOf(variable),
-                static_cast<std::uint32_t>(variable.recordWord)};
+void SelectVariable(const Stage& stage, CurrentVariable& current, int number) {
+  const VarDirEntry& variable = stage.variables[number - 1];
+  current = {&variable, StorageKindOf(variable), static_cast<std::uint32_t>(variable.recordWord)};
 }
 
 void TXSTV(COMTXI& tx) {
@@ -124,8 +123,8 @@ std::int64_t IntegerVariableAt(const Stage& stage, const Records& records,
                                               : Missing32To64(GetNumber<std::int32_t>(words));
 }
 
-std::int64_t TextFieldWords(const COMTXI& tx, std::int64_t length) {
-  return WordsForText(TextFormOf(tx), length);
+std::int64_t TextFieldWords(const RunContext& run, const DataFile& idf, std::int64_t length) {
+  return WordsForText(TextFormOf(run, idf), length);
 }
 
 void RecordTextFieldFetch(const COMTXI& tx, const TextField& field, std::u16string& text) {

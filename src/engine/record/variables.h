@@ -11,8 +11,8 @@ namespace zq::engine {
 
 StorageKind StorageKindOf(const VarDirEntry& variable);
 
-// Makes the variable of that number, which the stage must have, `tx.current`.
-void SelectVariable(COMTXI& tx, int number);
+// Makes the variable of that number, which the stage must have, the current one.
+void SelectVariable(const Stage& stage, CurrentVariable& current, int number);
 
 // Stores into `tx.current` from the register that fits its kind: integer register A, the running
 // code, the value register, list A (settled) or text register A. The record must hold a current
@@ -26,7 +26,7 @@ void ZeroVariable(COMTXI& tx, const VarDirEntry& variable);
 std::int64_t IntegerVariableAt(const Stage& stage, const Records& records, std::int64_t recordWord);
 
 // The words of a character variable of `length` characters.
-std::int64_t TextFieldWords(const COMTXI& tx, std::int64_t length);
+std::int64_t TextFieldWords(const RunContext& run, const DataFile& idf, std::int64_t length);
 
 // Characters `from` to `to` (from 1) of a character variable.
 struct TextField {

@@ -44,10 +44,10 @@ void WriteHeading(COMTXI& tx) {
     heading.insert(0, 1, u' ');
   }
   if (!RTrimW(heading).empty()) {
-    TX_WriteReportLine(tx, heading);
+    TX_WriteReportLine(tx.run, tx.report, heading);
     TX_AddToRunValue(tx, 1);
   }
-  TX_WriteReportLine(tx, " ");
+  TX_WriteReportLine(tx.run, tx.report, " ");
 }
 
 void StartPage(COMTXI& tx) {
@@ -59,24 +59,24 @@ void StartPage(COMTXI& tx) {
   tx.report.pageLine = kRulerOverdue;
 }
 
-void CountInSummary(COMTXI& tx, const Instruction& display, std::uint32_t ListCounters::*counter) {
-  std::uint16_t* const place = tx.report.Counters(display.U32(1), sizeof(ListCounters));
+void CountInSummary(DataReport& report, const Instruction& display,
+                    std::uint32_t ListCounters::*counter) {
+  std::uint16_t* const place = report.Counters(display.U32(1), sizeof(ListCounters));
   if (place == nullptr) return;
-  ListCounters counters = CountersOf(tx, display);
+  ListCounters counters = CountersOf(report, display);
   ++(counters.*counter);
   SetNumber(place, counters);
 }
 
 }  // namespace
 
-void StartReport(COMTXI& tx) {
-  RunContext& run = tx.run;
+void StartReport(RunContext& run, DataReport& report) {
   const FormatOptions defaults;
   if (run.noReport) run.stripReport = true;
   if (run.rptLpp <= 0) run.rptLpp = defaults.Number(Opt::LPP);
   if (run.rptSpl <= 0) run.rptSpl = defaults.Number(Opt::SPL);
   const auto width = static_cast<std::size_t>(run.rptSpl);
-  tx.report.reportWidth = run.stripReport ? width : width - std::min(width, kReportIndent);
+  report.reportWidth = run.stripReport ? width : width - std::min(width, kReportIndent);
 }
 
 void OpenReport(COMTXI& tx) {
@@ -101,18 +101,18 @@ void ResetReportForStage(COMTXI& tx) {
   tx.display = {};
 }
 
-void TX_WriteReportLine(COMTXI& tx, std::string_view text) {
-  TextFile& file = tx.report.file;
+void TX_WriteReportLine(RunContext& run, DataReport& report, std::string_view text) {
+  TextFile& file = report.file;
   if (!file.IsOpen()) return;
   text = text.substr(0, std::max<std::size_t>(RTrim(text).size(), 1));
-  if (ZQWriteText(tx.run, file, Encoding::Utf8, text) != 0 ||
-      ZQWriteText(tx.run, file, Encoding::Utf8, "\r\n") != 0) {
-    Abort(tx.run);
+  if (ZQWriteText(run, file, Encoding::Utf8, text) != 0 ||
+      ZQWriteText(run, file, Encoding::Utf8, "\r\n") != 0) {
+    Abort(run);
   }
 }
 
-void TX_WriteReportLine(COMTXI& tx, std::u16string_view text) {
-  TX_WriteReportLine(tx, WideToUtf8(text));
+void TX_WriteReportLine(RunContext& run, DataReport& report, std::u16string_view text) {
+  TX_WriteReportLine(run, report, WideToUtf8(text));
 }
 
 std::int64_t TX_RunValue(const COMTXI& tx) {
@@ -136,8 +136,9 @@ void TX_ReportPage(COMTXI& tx, NewPage when) {
 void ReportRejectedRecord(COMTXI& tx, int errors) {
   if (tx.run.stripReport) return;
   TX_AddToRunValue(tx, 2);
-  TX_WriteReportLine(tx, Format("          Questionnaire rejected at line %" PRId64 ". Errors %d",
-                                tx.input.dataLinesUsed, errors));
+  TX_WriteReportLine(tx.run, tx.report,
+                     Format("          Questionnaire rejected at line %" PRId64 ". Errors %d",
+                            tx.input.dataLinesUsed, errors));
   TX_ReportPage(tx);
   TX_AddToRunValue(tx, -1);
 }
@@ -154,17 +155,17 @@ void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter) {
   TX_BumpCounter(tx, counter);
 }
 
-void CountOccurrence(COMTXI& tx, const Instruction& display) {
-  tx.report.listUsed = true;
-  CountInSummary(tx, display, &ListCounters::occurrences);
+void CountOccurrence(DataReport& report, const Instruction& display) {
+  report.listUsed = true;
+  CountInSummary(report, display, &ListCounters::occurrences);
 }
 
-void CountFailedTest(COMTXI& tx, const Instruction& display) {
-  CountInSummary(tx, display, &ListCounters::failedTests);
+void CountFailedTest(DataReport& report, const Instruction& display) {
+  CountInSummary(report, display, &ListCounters::failedTests);
 }
 
-ListCounters CountersOf(COMTXI& tx, const Instruction& display) {
-  const std::uint16_t* const place = tx.report.Counters(display.U32(1), sizeof(ListCounters));
+ListCounters CountersOf(DataReport& report, const Instruction& display) {
+  const std::uint16_t* const place = report.Counters(display.U32(1), sizeof(ListCounters));
   if (place == nullptr) return {};
   return {GetNumber<std::uint32_t>(place), GetNumber<std::uint32_t>(place + 2)};
 }

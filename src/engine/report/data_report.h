@@ -14,7 +14,7 @@ namespace zq::engine {
 inline constexpr std::size_t kReportIndent = 20;
 
 // At the start of the phase: settles the page size.
-void StartReport(COMTXI& tx);
+void StartReport(RunContext& run, DataReport& report);
 
 // Creates the file, or stops the run.
 void OpenReport(COMTXI& tx);
@@ -23,8 +23,8 @@ void OpenReport(COMTXI& tx);
 void ResetReportForStage(COMTXI& tx);
 
 // The first takes UTF-8.
-void TX_WriteReportLine(COMTXI& tx, std::string_view text);
-void TX_WriteReportLine(COMTXI& tx, std::u16string_view text);
+void TX_WriteReportLine(RunContext& run, DataReport& report, std::string_view text);
+void TX_WriteReportLine(RunContext& run, DataReport& report, std::u16string_view text);
 
 // The lines on the current page, which a script can see and change as XRPTLN.
 std::int64_t TX_RunValue(const COMTXI& tx);
@@ -42,9 +42,9 @@ void ReportDataError(COMTXI& tx, RunMessage message);
 void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter);
 
 // Count, for the list summary, that a display statement was reached, or that its condition failed.
-void CountOccurrence(COMTXI& tx, const Instruction& display);
-void CountFailedTest(COMTXI& tx, const Instruction& display);
-ListCounters CountersOf(COMTXI& tx, const Instruction& display);
+void CountOccurrence(DataReport& report, const Instruction& display);
+void CountFailedTest(DataReport& report, const Instruction& display);
+ListCounters CountersOf(DataReport& report, const Instruction& display);
 
 // The character that a format option holds.
 char16_t OptionCharacter(const RunContext& run, Opt option);

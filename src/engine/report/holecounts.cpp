@@ -126,9 +126,9 @@ void StartHolecountPage(COMTXI& tx, const Layout& layout, Counters counters,
   std::string counts = " Occurrences " + CountText(counters[kOccurrences]);
   if (counters[kTotal] != counters[kOccurrences])
     counts += ". Total " + CountText(counters[kTotal]);
-  TX_WriteReportLine(tx, AnsiToWide(counts) + u"   " + title);
-  TX_WriteReportLine(tx, " ");
-  TX_WriteReportLine(tx, layout.heading);
+  TX_WriteReportLine(tx.run, tx.report, AnsiToWide(counts) + u"   " + title);
+  TX_WriteReportLine(tx.run, tx.report, " ");
+  TX_WriteReportLine(tx.run, tx.report, layout.heading);
 }
 
 }  // namespace
@@ -173,9 +173,10 @@ void PrintHolecount(COMTXI& tx, const Instruction& in) {
     std::u16string line = figuresLine(counts ? Figures::Counts : Figures::PercentagesAlone);
     line.replace(kFieldWidth - std::min(number.size(), kFieldWidth), number.size(), number);
     line.resize(layout.closingColumnAt, u' ');
-    TX_WriteReportLine(tx, line + number);
-    if (counts && percentages) TX_WriteReportLine(tx, figuresLine(Figures::PercentagesBelow));
-    TX_WriteReportLine(tx, " ");
+    TX_WriteReportLine(tx.run, tx.report, line + number);
+    if (counts && percentages)
+      TX_WriteReportLine(tx.run, tx.report, figuresLine(Figures::PercentagesBelow));
+    TX_WriteReportLine(tx.run, tx.report, " ");
   }
 }
 

@@ -26,7 +26,7 @@ bool WriteRecordHeader(COMTXI& tx) {
   TX_ReportPage(tx);
   tx.report.pageLine = kRulerOverdue;
   display.listedSerial = CurrentSerial(tx);
-  TX_WriteReportLine(tx, u" Record " + display.listedSerial);
+  TX_WriteReportLine(tx.run, tx.report, u" Record " + display.listedSerial);
   return true;
 }
 
@@ -47,7 +47,9 @@ void WriteCsvListing(COMTXI& tx, std::u16string_view text) {
 
 }  // namespace
 
-void AppendText(COMTXI& tx, std::string_view text) { tx.display.line += TextToWide(tx.run, text); }
+void AppendText(const RunContext& run, Display& display, std::string_view text) {
+  display.line += TextToWide(run, text);
+}
 
 void ListDataRecord(COMTXI& tx) {
   Display& display = tx.display;
@@ -57,14 +59,15 @@ void ListDataRecord(COMTXI& tx) {
     if (!WriteRecordHeader(tx) || !display.line.empty()) FlushDisplayLine(tx);
   } else if (display.mode) {
     ShowRecordHeader(tx);
-    if (!display.line.empty()) TX_DisplayText(tx, display.line);
+    if (!display.line.empty()) TX_DisplayText(tx.run, tx.listings, display.line);
   }
   display.line.clear();
 }
 
 void FlushDisplayLine(COMTXI& tx) {
   TX_ReportPage(tx);
-  TX_WriteReportLine(tx, tx.display.line.insert(0, tx.run.stripReport ? 0 : kReportIndent, u' '));
+  TX_WriteReportLine(tx.run, tx.report,
+                     tx.display.line.insert(0, tx.run.stripReport ? 0 : kReportIndent, u' '));
   tx.display.line.clear();
 }
 
@@ -89,7 +92,7 @@ void ShowRecordHeader(COMTXI& tx) {
   if (!display.headerWanted && !IsOtherRecord(tx, display.shownSerial)) return;
   display.headerWanted = false;
   display.shownSerial = CurrentSerial(tx);
-  TX_DisplayText(tx, u"Record " + display.shownSerial);
+  TX_DisplayText(tx.run, tx.listings, u"Record " + display.shownSerial);
 }
 
 void ListInReport(COMTXI& tx, std::u16string_view text) {

@@ -10,7 +10,7 @@
 namespace zq::engine {
 
 // Adds a text in the run's 8-bit encoding to the line.
-void AppendText(COMTXI& tx, std::string_view text);
+void AppendText(const RunContext& run, Display& display, std::string_view text);
 
 // Sends the line where the display mode says, and empties it.
 void ListDataRecord(COMTXI& tx);

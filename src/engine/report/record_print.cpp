@@ -18,13 +18,13 @@ constexpr int kLinesPerRuler = 5;
 // True when one was due.
 bool WriteRuler(COMTXI& tx) {
   if (tx.report.pageLine <= kLinesPerRuler) return false;
-  TX_WriteReportLine(tx, std::string(kMargin + 1, ' ').append(kColumnRuler));
+  TX_WriteReportLine(tx.run, tx.report, std::string(kMargin + 1, ' ').append(kColumnRuler));
   TX_AddToRunValue(tx, 1);
   return true;
 }
 
 void WriteColumns(COMTXI& tx, const std::u16string& columns) {
-  TX_WriteReportLine(tx, std::u16string(kMargin, u' ') + u'\'' + columns + u'\'');
+  TX_WriteReportLine(tx.run, tx.report, std::u16string(kMargin, u' ') + u'\'' + columns + u'\'');
 }
 
 void PrintCharacters(COMTXI& tx, std::size_t first, std::size_t width) {

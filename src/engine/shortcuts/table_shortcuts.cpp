@@ -82,7 +82,7 @@ Flow Tabulate(COMTXI& tx, const Instruction& in) {
   SetWeightsAndColumns(tx, *first);
   WithCellCounter(tx, first->table, [&](const auto& counter) {
     for (const Tabulation& tabulation : std::span(first, last + 1))
-      CountRecord(tx, counter, tabulation, tx.records.words, CountedFactor(tx));
+      CountRecord(tx, counter, tabulation, tx.records.words, CountedFactor(tx.reg));
   });
   tx.control.resume = last->resume;
   return Flow::Resume;
@@ -110,9 +110,11 @@ void GatherGroup(COMTXI& tx, const Tabulation& tabulation, std::uint32_t first,
     if (records.progress[record].state != RecordProgress::State::Following) continue;
     records.Select(record);
     SetWeightsAndColumns(tx, tabulation);
-    const std::span<const std::uint32_t> columns = RecordColumns(tx, tabulation.table.columns);
+    const std::span<const std::uint32_t> columns =
+        RecordColumns(tx.tables, tx.lists, tabulation.table.columns);
     if (columns.empty()) continue;
-    group.members.push_back({records.words, RecordAmounts(tx), CountedFactor(tx), columns.size()});
+    group.members.push_back(
+        {records.words, RecordAmounts(tx.reg, tx.run), CountedFactor(tx.reg), columns.size()});
     group.columns.insert(group.columns.end(), columns.begin(), columns.end());
   }
 }
@@ -271,7 +273,8 @@ template <typename Cell, std::size_t kSections>
 [[gnu::always_inline]] inline void CountSweepOfKind(COMTXI& tx,
                                                     std::span<const Tabulation> tabulations) {
   WithCounterOfKind(
-      tx, tabulations.front().table.kind, [&](const auto& counter) __attribute__((always_inline)) {
+      tx.tables,
+      tabulations.front().table.kind, [&](const auto& counter) __attribute__((always_inline)) {
         CountSweep(tx, counter, tabulations);
       });
 }

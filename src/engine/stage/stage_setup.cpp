@@ -170,7 +170,7 @@ int CheckFilesOfEarlierRuns(COMTXI& tx) {
   std::vector<std::string> otherScripts = tx.run.idfName;
   if (!tx.run.itfName.empty()) otherScripts.push_back(tx.run.itfName);
   if (CheckScriptsCompiled(tx.run, otherScripts, FileUnit::IdfRunCode) != 0) return -1;
-  if (CheckCountsCanBeAdded(tx) != 0) return -1;
+  if (CheckCountsCanBeAdded(tx.run, tx.compiled) != 0) return -1;
   const std::vector<DataStage> dataStages = DataStagesToRun(tx);
   if (CheckDataStagesEnd(tx, dataStages) != 0) return -1;
   if (CheckDataFileToExtend(tx, dataStages) != 0) return -1;

@@ -21,7 +21,8 @@ void ReportDataTotals(COMTXI& tx) {
   const bool inReport = !tx.run.stripReport && TX_RunValue(tx) >= 1;
   const auto tell = [&](std::string_view label, std::int64_t count) {
     LogLong(tx.run, LogLevel::Milestone, label, count);
-    if (inReport) TX_WriteReportLine(tx, std::string(label) + ' ' + std::to_string(count));
+    if (inReport)
+      TX_WriteReportLine(tx.run, tx.report, std::string(label) + ' ' + std::to_string(count));
   };
   const auto tellAny = [&](std::string_view label, std::int64_t count) {
     if (count > 0) tell(label, count);
@@ -32,7 +33,7 @@ void ReportDataTotals(COMTXI& tx) {
   tellAny(" Data lines punched", tx.punch.linesPunched);
   tellAny(" Blank data lines not punched", tx.punch.blankNotPunched);
   if (inReport) {
-    TX_WriteReportLine(tx, " End of data");
+    TX_WriteReportLine(tx.run, tx.report, " End of data");
     TX_AddToRunValue(tx, 2);
   }
 }
@@ -62,12 +63,12 @@ void WriteOccurrences(COMTXI& tx, ListCounters counters, bool conditional) {
     const std::int64_t percent = tests == 0 ? 0 : (200 * occurrences + tests) / (2 * tests);
     line += Format(" (%" PRId64 "%%). Tests %" PRId64, percent, tests);
   }
-  TX_WriteReportLine(tx, line + " -");
+  TX_WriteReportLine(tx.run, tx.report, line + " -");
 }
 
 void WriteListSummary(COMTXI& tx) {
   TX_ReportPage(tx, NewPage::Always);
-  TX_WriteReportLine(tx, " List summary");
+  TX_WriteReportLine(tx.run, tx.report, " List summary");
   tx.display.mode = DisplayKind::List;
   tx.display.line.clear();
   tx.display.inSummary = true;
@@ -76,7 +77,7 @@ void WriteListSummary(COMTXI& tx) {
   bool inStatement = false;
   WalkCode(tx, [&](const Instruction& in) {
     if (in.opcode == Opcode::OP_DISPLAY) {
-      const ListCounters counters = CountersOf(tx, in);
+      const ListCounters counters = CountersOf(tx.report, in);
       inStatement = counters.occurrences > 0 || !tx.run.opt.IsOn(Opt::BRS);
       if (inStatement) WriteOccurrences(tx, counters, conditional);
     } else if (inStatement && in.opcode == Opcode::OP_DISPLAYEND) {

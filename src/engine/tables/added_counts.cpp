@@ -48,9 +48,8 @@ struct Stages {
   std::map<std::uint32_t, std::size_t> rewrites;  // The MANIP stage that writes a table.
 };
 
-Stages ReadStages(COMTXI& tx) {
-  RunContext& run = tx.run;
-  const CodeFileHeader& code = tx.compiled.codeHeader;
+Stages ReadStages(RunContext& run, const CompiledFiles& compiled) {
+  const CodeFileHeader& code = compiled.codeHeader;
   Stages stages;
   for (std::size_t index = 0; index < code.stagePos.size(); ++index) {
     const std::optional<StageHeader> header = ReadStageHeader(run, FileUnit::Code, code, index);
@@ -86,12 +85,11 @@ std::optional<std::size_t> CountingStage(const Stages& stages, const TableDirEnt
 
 }  // namespace
 
-int CheckCountsCanBeAdded(COMTXI& tx) {
-  RunContext& run = tx.run;
+int CheckCountsCanBeAdded(RunContext& run, const CompiledFiles& compiled) {
   if (!run.addTab) return 0;
-  const Stages stages = ReadStages(tx);
+  const Stages stages = ReadStages(run, compiled);
   if (stages.rewrites.empty()) return 0;
-  const CodeFileHeader& code = tx.compiled.codeHeader;
+  const CodeFileHeader& code = compiled.codeHeader;
   const auto tables =
       ReadTableDirectory(run, FileUnit::Code, code.tableDirectoryPos, code.tableCount);
   if (!tables) {

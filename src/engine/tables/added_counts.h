@@ -3,12 +3,16 @@
 // to a result and the stage would then work on that sum.
 #pragma once
 
+namespace zq {
+struct RunContext;
+}
+
 namespace zq::engine {
 
-struct COMTXI;
+struct CompiledFiles;
 
 // Refuses ADDTAB, naming the table, when a MANIP stage writes into a table that a TABLES stage
 // counts. -1 after the report.
-[[nodiscard]] int CheckCountsCanBeAdded(COMTXI& tx);
+[[nodiscard]] int CheckCountsCanBeAdded(RunContext& run, const CompiledFiles& compiled);
 
 }  // namespace zq::engine

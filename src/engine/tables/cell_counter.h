@@ -18,22 +18,23 @@ using Amounts = std::array<double, 3>;
 
 // The factor of a record; an undefined one counts as 0. A table of single cells counts it for its
 // statistics in place of the count.
-inline double CountedFactor(const COMTXI& tx) {
-  return tx.reg.factor == kUndefinedReal ? 0 : tx.reg.factor;
+inline double CountedFactor(const Registers& reg) {
+  return reg.factor == kUndefinedReal ? 0 : reg.factor;
 }
 
 // From the weight registers.
-inline Amounts RecordAmounts(const COMTXI& tx) {
-  const double weight = tx.reg.weight == kUndefinedReal ? 0 : tx.reg.weight;
-  const double factor = CountedFactor(tx);
-  return {weight * factor, tx.run.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
+inline Amounts RecordAmounts(const Registers& reg, const RunContext& run) {
+  const double weight = reg.weight == kUndefinedReal ? 0 : reg.weight;
+  const double factor = CountedFactor(reg);
+  return {weight * factor, run.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
 }
 
 // The columns in which the record of list B counts; none when it does not count.
-inline std::span<const std::uint32_t> RecordColumns(COMTXI& tx, const TableAxis& axis) {
-  std::vector<std::uint32_t>& columns = tx.tables.columns;
+inline std::span<const std::uint32_t> RecordColumns(TablesStore& tables, const CodeLists& lists,
+                                                    const TableAxis& axis) {
+  std::vector<std::uint32_t>& columns = tables.columns;
   columns.clear();
-  const std::span<const Code> codes = tx.lists.b.Settled();
+  const std::span<const Code> codes = lists.b.Settled();
   if (!axis.Admits(codes)) return columns;
   if (axis.countsTotal) columns.push_back(0);
   for (const Code code : codes) {
@@ -158,8 +159,9 @@ template <typename Counter>
 
 // Calls `count` with a CellCounter for that kind of cell, still without columns and amounts.
 template <typename Count>
-[[gnu::always_inline]] inline void WithCounterOfKind(COMTXI& tx, CellKind kind, Count count) {
-  std::uint8_t* const data = tx.tables.At(0);
+[[gnu::always_inline]] inline void WithCounterOfKind(TablesStore& tables, CellKind kind,
+                                                     Count count) {
+  std::uint8_t* const data = tables.At(0);
   switch (kind) {
     case CellKind::SingleUnweighted:
       return count(CellCounter<float, 1>{data});
@@ -178,11 +180,11 @@ template <typename Count>
 // counts in no column.
 template <typename Count>
 void WithCellCounter(COMTXI& tx, const CountedTable& table, Count count) {
-  const std::span<const std::uint32_t> columns = RecordColumns(tx, table.columns);
+  const std::span<const std::uint32_t> columns = RecordColumns(tx.tables, tx.lists, table.columns);
   if (columns.empty()) return;
-  WithCounterOfKind(tx, table.kind, [&](auto counter) {
+  WithCounterOfKind(tx.tables, table.kind, [&](auto counter) {
     counter.columns = columns;
-    counter.amounts = RecordAmounts(tx);
+    counter.amounts = RecordAmounts(tx.reg, tx.run);
     count(counter);
   });
 }

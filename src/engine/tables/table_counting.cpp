@@ -19,8 +19,9 @@ Flow CountStatistics(COMTXI& tx, const Instruction& in) {
   const CountedTable table(in);
   const double x = tx.reg.sumValue;
   if (x == kUndefinedReal && table.definedOnly) return Flow::Next;
-  WithCellCounter(
-      tx, table, [&](const auto& counter) { AddStatistics(counter, table, x, CountedFactor(tx)); });
+  WithCellCounter(tx, table, [&](const auto& counter) {
+    AddStatistics(counter, table, x, CountedFactor(tx.reg));
+  });
   return Flow::Next;
 }
 
