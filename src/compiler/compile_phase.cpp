@@ -68,7 +68,7 @@ void CleanUp(COMRTI& rt) {
 
 void Compile(RunContext& run) {
   COMRTI rt(run);
-  if (run.zqvars.ppOnly != PPOnly::Off) {
+  if (run.ppOnly != PPOnly::Off) {
     if (preproc::PPOnlyRun(run) != 0) Abort(run);
   } else if (rtmn0(rt) != 0) {
     Abort(run);

@@ -128,13 +128,12 @@ std::string PunchFilePath(const PunchFile& punch) {
 // not. Outputs that depend on what the script holds, such as the report of LIST CSV, the contents
 // and the exports, are checked when they are opened.
 std::vector<std::string> FilesTheRunWrites(const RunContext& run) {
-  const ZQVars& vars = run.zqvars;
   const std::string& base = run.outputBase;
   std::vector<std::string> files{MakeLogName(run.scriptPath, run.oldNames)};
   const auto add = [&](bool written, std::string path) {
     if (written) files.push_back(std::move(path));
   };
-  const bool compiles = run.runCompile && vars.ppOnly == PPOnly::Off;
+  const bool compiles = run.runCompile && run.ppOnly == PPOnly::Off;
   add(compiles && !run.noListing, MakeListingName(base, run.oldNames));
   add(run.runExecute && !run.noReport, MakeReportName(base, run.oldNames));
   add(run.runPrint && !run.noTables, MakeTablesName(base, run.oldNames));
@@ -264,7 +263,7 @@ void DeleteStaleInternalFiles(RunContext& run) {
   const auto remove = [&](InternalUnit unit) {
     ZQDeleteFile(run, MakeFullPath("", run.scriptPath, ExtensionOf(unit)));
   };
-  if (run.runCompile && run.zqvars.ppOnly == PPOnly::Off) {
+  if (run.runCompile && run.ppOnly == PPOnly::Off) {
     remove(InternalUnit::ICF);
     remove(InternalUnit::ILF);
   }

@@ -208,8 +208,7 @@ void ApplySwitches(RunContext& run, const ParameterBuffer& parameters) {
   }
   run.newIdf = !parameters.Given(Rcp::AddWrt);
   if (parameters.Given(Rcp::PPOnly)) {
-    run.zqvars.ppOnly =
-        parameters.Text(Rcp::PPOnly) == "PPONLY(STRIP)" ? PPOnly::Strip : PPOnly::Keep;
+    run.ppOnly = parameters.Text(Rcp::PPOnly) == "PPONLY(STRIP)" ? PPOnly::Strip : PPOnly::Keep;
   }
   if (parameters.Given(Rcp::IntPrt)) {
     ReportRunMessageWithText(run, RunMessage::UnwantedRcpIgnored, "Interactive input");

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/work_area.h"
-#include "engine/program/interpreter.h"
+#include "engine/program/run_loop.h"
 #include "engine/report/data_report.h"
 #include "engine/stage/stage_setup.h"
 #include "engine/stage/stage_summary.h"

@@ -8,7 +8,7 @@
 
 namespace zq::engine {
 
-// For `return JumpTo(tx, position);`. A position at which no instruction begins is a fault.
+// For `return JumpTo(tx.control, position);`. A position at which no instruction begins is a fault.
 inline Flow JumpTo(Control& control, std::int64_t position) {
   control.jumpTarget = position;
   return Flow::Jump;

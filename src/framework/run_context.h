@@ -137,7 +137,6 @@ struct ZQVars {
   Encoding outEncoding = Encoding::Utf8;  // Of the tables and export files; UNICODE16 changes it.
   char fieldSep = ',';                    // TAB under UNICODE16.
   Charset charset = Charset::Single;
-  PPOnly ppOnly = PPOnly::Off;
   std::int32_t minShow = 0;  // Raised to the MINSHOW of any internal file that is read.
 
   bool ppInfo = false;  // INFO, as the pre-processor sees it; a script can change it.
@@ -179,6 +178,7 @@ struct RunContext {
   bool runExecute = false;
   bool runPrint = false;
   bool runExport = false;
+  PPOnly ppOnly = PPOnly::Off;  // PPONLY: the expanded script is written in place of the compile.
 
   // Numbers of the run control parameters of the same names; 0 when not given.
   std::int32_t maxIdf = 0;

@@ -39,7 +39,7 @@ int WriteExpandedScript(RunContext& run, TextFile& file) {
   PPAllocState(run);
   ShowStep(run, "Script");
   if (PPStartScript(run) != 0) return -1;
-  if (run.zqvars.ppOnly == PPOnly::Strip) {
+  if (run.ppOnly == PPOnly::Strip) {
     ShowStep(run, "Control");
     if (!PPSkipControlSection(run)) return -1;
   }

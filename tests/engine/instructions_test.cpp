@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/program/interpreter.h"
 #include "engine/program/loader.h"
+#include "engine/program/run_loop.h"
 #include "engine/record/raw_columns.h"
 #include "engine/tables/cell_values.h"
 #include "support/test_run.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/built_in_variables.h"
 #include "engine/core/code_lists.h"
-#include "engine/core/counters.h"
 #include "engine/core/data_file_state.h"
 #include "engine/core/display_state.h"
 #include "engine/core/input_state.h"

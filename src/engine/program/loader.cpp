@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/interpreter/arithmetic.h"
 #include "engine/interpreter/array_temporaries.h"
-#include "engine/interpreter/code_lists.h"
+#include "engine/interpreter/code_list_opcodes.h"
 #include "engine/interpreter/conditions.h"
 #include "engine/interpreter/control_opcodes.h"
 #include "engine/interpreter/register_opcodes.h"

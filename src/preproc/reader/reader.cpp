@@ -47,7 +47,7 @@ bool AcceptCharacter(ZQPPVARS& pp) {
   }
   if (place.current == kBackquote) {
     place.escape = Escape::Pending;
-    return pp.run.zqvars.ppOnly != PPOnly::Strip;
+    return pp.run.ppOnly != PPOnly::Strip;
   }
   place.escape = Escape::None;
   return place.current != ' ' || place.quotes || pp.construct.depth == 0;

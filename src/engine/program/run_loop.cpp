@@ -1,4 +1,4 @@
-#include "engine/program/interpreter.h"
+#include "engine/program/run_loop.h"
 
 #include "engine/data_file/data_file_reader.h"
 #include "engine/data_file/data_file_writer.h"

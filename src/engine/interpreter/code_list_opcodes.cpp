@@ -1,4 +1,4 @@
-#include "engine/interpreter/code_lists.h"
+#include "engine/interpreter/code_list_opcodes.h"
 
 #include <algorithm>
 #include <cstdlib>
