@@ -13,7 +13,8 @@ namespace zq::engine {
 // The blanks before each listed line, unless STRIPRPT is given.
 inline constexpr std::size_t kReportIndent = 20;
 
-// At the start of the phase: settles the page size.
+// At the start of the phase: settles the page size and the width of a listed line. NORPT implies
+// STRIPRPT.
 void StartReport(RunContext& run, DataReport& report);
 
 // Creates the file, or stops the run.
