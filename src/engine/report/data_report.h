@@ -45,7 +45,7 @@ void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter);
 // Count, for the list summary, that a display statement was reached, or that its condition failed.
 void CountOccurrence(DataReport& report, const Instruction& display);
 void CountFailedTest(DataReport& report, const Instruction& display);
-ListCounters CountersOf(DataReport& report, const Instruction& display);
+ListCounters CountersOf(const DataReport& report, const Instruction& display);
 
 // The character that a format option holds.
 char16_t OptionCharacter(const RunContext& run, Opt option);
