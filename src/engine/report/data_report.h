@@ -1,5 +1,6 @@
-// The data report: its lines and pages, and the data errors that are reported record by record.
-// Lines for a report that is not being written are dropped; a failed write stops the run.
+// The data report: its lines and pages, the data errors that are reported record by record, and the
+// counts behind its list summary. Lines for a report that is not being written are dropped; a
+// failed write stops the run.
 #pragma once
 
 #include <cstddef>
