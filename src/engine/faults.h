@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/work_area.h"
+#include "engine/core/instruction.h"
+#include "engine/core/program.h"
+#include "engine/core/stage.h"
+#include "framework/messages/catalogues.h"
+#include "framework/run_context.h"
 
 namespace zq::engine {
 

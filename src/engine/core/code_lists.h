@@ -8,8 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/instruction.h"
-
 namespace zq::engine {
 
 // Wide enough for the values of repeated fields, which list B holds as codes.

@@ -24,7 +24,7 @@ enum class Flow {
   NextBatch,  // TABLES: with the next batch of records.
   EndRecord,  // DATA: with a new, empty record.
   EndStage,   // Not at all: the stage has ended, well or not.
-  Fault,      // Not at all: the code is faulty, which the interpreter reports.
+  Fault,      // Not at all: the code is faulty, which the run loop reports.
 };
 
 using Handler = Flow (*)(COMTXI& tx, const Instruction& in);

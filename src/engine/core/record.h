@@ -1,5 +1,6 @@
 // The records that hold the stage's variables, as 16-bit words: one record in a DATA or MANIP
-// stage, a batch of them in a TABLES stage. A record begins with its temporaries.
+// stage, a batch of them in a TABLES stage. A record begins with its temporaries. Also the kinds of
+// storage of a variable, and the variable or data location that a statement works on.
 #pragma once
 
 #include <bit>

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/files/text_files.h"
@@ -24,9 +25,12 @@ struct DataReport {
   bool holecountUsed = false;
 
   // That many bytes from a 1-based word position of the area; null when they lie outside it.
-  std::uint16_t* Counters(std::uint32_t position, std::size_t bytes) {
+  const std::uint16_t* Counters(std::uint32_t position, std::size_t bytes) const {
     const bool held = position >= 1 && position - 1 + bytes / 2 <= countList.size();
     return held ? countList.data() + (position - 1) : nullptr;
+  }
+  std::uint16_t* Counters(std::uint32_t position, std::size_t bytes) {
+    return const_cast<std::uint16_t*>(std::as_const(*this).Counters(position, bytes));
   }
 };
 

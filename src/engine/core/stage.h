@@ -1,4 +1,5 @@
-// What the code file says of the stage being run, and the errors that the stage has met.
+// The run's compiled files, what the code file says of the stage being run, and the errors that the
+// stage has met.
 #pragma once
 
 #include <cstdint>

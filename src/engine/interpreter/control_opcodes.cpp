@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/work_area.h"
 #include "engine/faults.h"
 #include "framework/messages/log.h"
 #include "framework/messages/reports.h"

@@ -1,5 +1,7 @@
 #include "engine/record/code_stores.h"
 
+#include "formats/data_file/record_fields.h"
+
 namespace zq::engine {
 
 Code SingleCode(CodeLists& lists, CodeList& list) {

@@ -164,7 +164,7 @@ void CountFailedTest(DataReport& report, const Instruction& display) {
   CountInSummary(report, display, &ListCounters::failedTests);
 }
 
-ListCounters CountersOf(DataReport& report, const Instruction& display) {
+ListCounters CountersOf(const DataReport& report, const Instruction& display) {
   const std::uint16_t* const place = report.Counters(display.U32(1), sizeof(ListCounters));
   if (place == nullptr) return {};
   return {GetNumber<std::uint32_t>(place), GetNumber<std::uint32_t>(place + 2)};

@@ -1,5 +1,6 @@
-// The data report: its lines and pages, and the data errors that are reported record by record.
-// Lines for a report that is not being written are dropped; a failed write stops the run.
+// The data report: its lines and pages, the data errors that are reported record by record, and the
+// counts behind its list summary. Lines for a report that is not being written are dropped; a
+// failed write stops the run.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,8 @@ namespace zq::engine {
 // The blanks before each listed line, unless STRIPRPT is given.
 inline constexpr std::size_t kReportIndent = 20;
 
-// At the start of the phase: settles the page size.
+// At the start of the phase: settles the page size and the width of a listed line. NORPT implies
+// STRIPRPT.
 void StartReport(RunContext& run, DataReport& report);
 
 // Creates the file, or stops the run.
@@ -44,7 +46,7 @@ void ReportValueError(COMTXI& tx, RunMessage message, BuiltIn counter);
 // Count, for the list summary, that a display statement was reached, or that its condition failed.
 void CountOccurrence(DataReport& report, const Instruction& display);
 void CountFailedTest(DataReport& report, const Instruction& display);
-ListCounters CountersOf(DataReport& report, const Instruction& display);
+ListCounters CountersOf(const DataReport& report, const Instruction& display);
 
 // The character that a format option holds.
 char16_t OptionCharacter(const RunContext& run, Opt option);

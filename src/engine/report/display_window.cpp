@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/registers.h"
 #include "framework/messages/log.h"
 #include "framework/text/run_text.h"
 #include "framework/text/strings.h"

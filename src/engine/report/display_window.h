@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/work_area.h"
+#include "engine/core/display_state.h"
+#include "framework/run_context.h"
 
 namespace zq::engine {
 

@@ -272,9 +272,9 @@ template <typename Cell, std::size_t kSections>
 
 [[gnu::always_inline]] inline void CountSweepOfKind(COMTXI& tx,
                                                     std::span<const Tabulation> tabulations) {
+  const CellKind kind = tabulations.front().table.kind;
   WithCounterOfKind(
-      tx.tables,
-      tabulations.front().table.kind, [&](const auto& counter) __attribute__((always_inline)) {
+      tx.tables, kind, [&](const auto& counter) __attribute__((always_inline)) {
         CountSweep(tx, counter, tabulations);
       });
 }

@@ -11,7 +11,7 @@ enum class SetupResult {
   NoMoreStages  // None is left, or the next one is for printing.
 };
 
-// Prepares the next stage of the code file for the interpreter.
+// Prepares the next stage of the code file for the run loop.
 SetupResult TX_SetupStage(COMTXI& tx);
 
 // Frees what the stage holds, and leaves the work area ready for the next set-up.

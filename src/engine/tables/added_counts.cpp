@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/work_area.h"
+#include "engine/core/stage.h"
 #include "formats/code/code_file.h"
 #include "formats/code/instruction_set.h"
 #include "formats/code/table_directory.h"

@@ -22,14 +22,15 @@ inline double CountedFactor(const Registers& reg) {
   return reg.factor == kUndefinedReal ? 0 : reg.factor;
 }
 
-// From the weight registers.
+// From the weight and factor registers. The count is 1, or under OLDJY the factor.
 inline Amounts RecordAmounts(const Registers& reg, const RunContext& run) {
   const double weight = reg.weight == kUndefinedReal ? 0 : reg.weight;
   const double factor = CountedFactor(reg);
   return {weight * factor, run.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
 }
 
-// The columns in which the record of list B counts; none when it does not count.
+// The columns in which the record of list B counts; none when it does not count. They are held in
+// the tables store's work space, until the next call.
 inline std::span<const std::uint32_t> RecordColumns(TablesStore& tables, const CodeLists& lists,
                                                     const TableAxis& axis) {
   std::vector<std::uint32_t>& columns = tables.columns;

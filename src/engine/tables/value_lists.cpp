@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/work_area.h"
 #include "engine/faults.h"
 #include "framework/messages/reports.h"
 #include "platform/code_page.h"
