@@ -114,7 +114,7 @@ void GatherGroup(COMTXI& tx, const Tabulation& tabulation, std::uint32_t first,
         RecordColumns(tx.tables, tx.lists, tabulation.table.columns);
     if (columns.empty()) continue;
     group.members.push_back(
-        {records.words, RecordAmounts(tx.reg, tx.run), CountedFactor(tx.reg), columns.size()});
+        {records.words, RecordAmounts(tx.run, tx.reg), CountedFactor(tx.reg), columns.size()});
     group.columns.insert(group.columns.end(), columns.begin(), columns.end());
   }
 }

@@ -23,7 +23,7 @@ inline double CountedFactor(const Registers& reg) {
 }
 
 // From the weight and factor registers. The count is 1, or under OLDJY the factor.
-inline Amounts RecordAmounts(const Registers& reg, const RunContext& run) {
+inline Amounts RecordAmounts(const RunContext& run, const Registers& reg) {
   const double weight = reg.weight == kUndefinedReal ? 0 : reg.weight;
   const double factor = CountedFactor(reg);
   return {weight * factor, run.oldJy ? factor : 1, (factor * factor) * (weight * weight)};
@@ -185,7 +185,7 @@ void WithCellCounter(COMTXI& tx, const CountedTable& table, Count count) {
   if (columns.empty()) return;
   WithCounterOfKind(tx.tables, table.kind, [&](auto counter) {
     counter.columns = columns;
-    counter.amounts = RecordAmounts(tx.reg, tx.run);
+    counter.amounts = RecordAmounts(tx.run, tx.reg);
     count(counter);
   });
 }
